@@ -1,0 +1,115 @@
+// make_node and the pools it draws records from; the store's lifetime (initRep) and the
+// constant entry functions. State is static and zero at load, the same state initRep leaves.
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "store/memo.hpp"
+#include "store/store.hpp"
+
+namespace bdds {
+
+bdd unique_table[UNIQUE_TABLE_SIZE];
+pool* curr_pool;
+node* curr_pool_ptr;
+node* curr_pool_end_ptr;
+int pool_count;
+pool* pool_table[kMaxPools + 1];
+
+namespace {
+int pool_limit = kMaxPools;
+}
+
+void assertion_failed(const char* expr, const char* file, int line) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "bdds: assertion failed: %s (%s:%d)\n", expr, file, line);
+    std::abort();
+}
+
+node* alloc_node(int var, bdd tr, bdd fa) {
+    if (!(curr_pool_ptr < curr_pool_end_ptr)) {
+        if (pool_count >= pool_limit) throw std::bad_alloc();
+        pool* p = static_cast<pool*>(std::malloc(sizeof(pool)));
+        if (p == nullptr) throw std::bad_alloc();
+        p->link = curr_pool;
+        curr_pool = p;
+        curr_pool_ptr = p->records;
+        curr_pool_end_ptr = p->records + POOL_SIZE;
+        ++pool_count;
+        pool_table[pool_count] = p;
+    }
+    node* n = curr_pool_ptr++;
+    n->value = var;
+    n->tr = tr;
+    n->fa = fa;
+    return n;
+}
+
+bdd make_node(int var, bdd tr, bdd fa) {
+    BDDS_ASSERT(var >= 0, "var>=0");
+    BDDS_ASSERT(var < MAXVAR, "var<MAXVAR");
+    BDDS_ASSERT(IS_TERMINAL(tr) || node_at(tr).value > var, "IS_TERMINAL(tr) || tr->value > var");
+    BDDS_ASSERT(IS_TERMINAL(fa) || node_at(fa).value > var, "IS_TERMINAL(fa) || fa->value > var");
+    if (tr == fa) return tr;  // reduced: (v ∧ x) ∨ (¬v ∧ x) = x
+
+    bdd& head = unique_table[(static_cast<std::uint32_t>(var) + 2 * fa + tr) % UNIQUE_TABLE_SIZE];
+    for (bdd r = head; r != 0;) {
+        const node& n = node_at(r);
+        if (n.value == var && n.tr == tr && n.fa == fa) return r;
+        r = n.next;
+    }
+    node* n = alloc_node(var, tr, fa);
+    bdd r = (static_cast<bdd>(pool_count) << 16) | static_cast<bdd>(n - curr_pool->records);
+    n->next = head;
+    head = r;
+    return r;
+}
+
+int nodes_in_use() {
+    return pool_count * static_cast<int>(POOL_SIZE) -
+           static_cast<int>(curr_pool_end_ptr - curr_pool_ptr);
+}
+
+void initRep() {
+    for (bdd& b : unique_table) b = 0;
+    while (curr_pool != nullptr) {
+        pool* link = curr_pool->link;
+        std::free(curr_pool);
+        curr_pool = link;
+    }
+    curr_pool_end_ptr = nullptr;
+    clear_caches();
+    curr_pool_ptr = nullptr;
+    for (int k = 1; k <= pool_count; ++k) pool_table[k] = nullptr;
+    pool_count = 0;
+}
+
+void concludeRep() {}
+void free_rep() {}
+
+bdd trueVar() { return 1; }
+bdd falseVar() { return 0; }
+bdd variableRep(int v) { return make_node(v, 1, 0); }
+int max_variable() { return MAXVAR; }
+
+bdd bdd_true() { return trueVar(); }
+bdd bdd_false() { return falseVar(); }
+
+bdd bdd_variable(int v) {
+    if (!is_variable(v)) throw input_error{input_fault::domain_bdd_variable, v};
+    return variableRep(v);
+}
+
+int bdd_maximum() { return max_variable(); }
+
+bool is_live(bdd r) {
+    if (IS_TERMINAL(r)) return true;
+    const int k = static_cast<int>(r >> 16);
+    const bdd slot = r & 0xFFFFu;
+    if (k == 0 || k > pool_count || slot >= POOL_SIZE) return false;
+    return k < pool_count || slot < static_cast<bdd>(curr_pool_ptr - curr_pool->records);
+}
+
+void set_pool_limit(int pools) { pool_limit = pools < kMaxPools ? pools : kMaxPools; }
+
+}  // namespace bdds

@@ -1,0 +1,99 @@
+// The node store: reduced ordered decision nodes, hash-consed through unique_table and
+// handed out from pools of POOL_SIZE records; nothing is freed until initRep.
+//
+// A reference is 0 (false), 1 (true) or the node's position in the pools:
+// (pool number + 1) * 65536 + slot, so every reference fits 32 bits.
+// Invariants of every node: tr != fa; each non-terminal child tests a larger variable;
+// no two nodes share (value, tr, fa); fields never change once made, except the visit
+// mark that the graph export adds to `value` and removes before it returns.
+#pragma once
+
+#include <cstdint>
+
+#include "store/assert.hpp"
+#include "store/caches.hpp"
+
+namespace bdds {
+
+using bdd = std::uint32_t;
+
+constexpr int MAXVAR = 128;
+constexpr std::uint32_t UNIQUE_TABLE_SIZE = 65537;
+constexpr std::uint32_t POOL_SIZE = 65535;
+constexpr int kMaxPools = 65535;  // pool numbers 1..65535 fill the upper half of a reference
+
+struct node {
+    std::int32_t value;  // variable tested, 0..MAXVAR-1
+    bdd tr;              // then-child
+    bdd fa;              // else-child
+    bdd next;            // next node in the same unique_table bucket, 0 at the end
+};
+
+// One allocation: the records, then the link to the pool allocated before it.
+struct pool {
+    node records[POOL_SIZE];
+    pool* link;
+};
+
+extern bdd unique_table[UNIQUE_TABLE_SIZE];
+extern pool* curr_pool;
+extern node* curr_pool_ptr;
+extern node* curr_pool_end_ptr;
+extern int pool_count;
+
+// pool_table[k] is the pool whose references have k in their upper half (k >= 1).
+extern pool* pool_table[kMaxPools + 1];
+
+inline bool IS_TERMINAL(bdd x) { return x <= 1; }
+
+inline node& node_at(bdd r) { return pool_table[r >> 16]->records[r & 0xFFFFu]; }
+
+bdd make_node(int var, bdd tr, bdd fa);
+node* alloc_node(int var, bdd tr, bdd fa);
+int nodes_in_use();
+void initRep();
+void concludeRep();
+void free_rep();
+bdd trueVar();
+bdd falseVar();
+bdd variableRep(int v);
+int max_variable();
+
+// Entry functions of the constant predicates.
+bdd bdd_true();
+bdd bdd_false();
+bdd bdd_variable(int v);  // throws input_error for v outside 0..MAXVAR-1
+int bdd_maximum();
+
+// Connectives.
+bdd ite(bdd f, bdd g, bdd h);
+bdd implies(bdd f, bdd g);
+bdd glb(bdd f, bdd g);
+bdd lub(bdd f, bdd g);
+bdd glb_array(int n, int vars[]);  // sorts vars in place; a repeated variable counts once
+int intcompare(const void* a, const void* b);
+bdd copy(bdd f);
+int equiv(bdd f, bdd g);
+bdd bdd_and(bdd f, bdd g);
+bdd bdd_or(bdd f, bdd g);
+bdd bdd_implies(bdd f, bdd g);
+
+// O(1): r is a terminal or a record handed out since the last initRep.
+bool is_live(bdd r);
+inline bool is_variable(std::int64_t v) { return v >= 0 && v < MAXVAR; }
+
+// Number of pools that may be allocated before make_node reports std::bad_alloc.
+// Lowered by tests to reach the out-of-memory path; initRep keeps it.
+void set_pool_limit(int pools);
+
+// Walks every node and bucket and aborts with a message if an invariant is broken.
+void check_store();
+
+// Thrown by entry functions for host input they cannot take; never escapes a stub.
+enum class input_fault { domain_bdd, domain_bdd_variable, max_arity };
+struct input_error {
+    input_fault fault;
+    std::int64_t culprit;
+};
+
+}  // namespace bdds
