@@ -49,9 +49,8 @@ void glue_error(const char* name, int arity, int argno, int code, SP_word culpri
  * neither, it is an argument term. Codes without a culprit pass 0. */
 #define BDDS_DOMAIN_BDD 0x301          /* domain_error(bdd, Culprit) */
 #define BDDS_DOMAIN_BDD_VARIABLE 0x302 /* domain_error(bdd_variable, Culprit) */
-#define BDDS_TYPE_INTEGER 0x303        /* type_error(integer, Culprit) */
-#define BDDS_TYPE_CALLABLE 0x304       /* type_error(callable, Culprit) */
-#define BDDS_INSTANTIATION 0x305       /* instantiation_error */
+#define BDDS_TYPE_INTEGER 0x303        /* type_error(integer, Culprit); instantiation_error if unbound */
+#define BDDS_TYPE_CALLABLE 0x304       /* type_error(callable, Culprit); instantiation_error if unbound */
 #define BDDS_MAX_ARITY 0x306           /* representation_error(max_arity) */
 #define BDDS_RESOURCE_MEMORY 0x307     /* resource_error(memory) */
 #define BDDS_OPEN_PERMISSION 0x308     /* permission_error(open, source_sink, Culprit) */

@@ -1,0 +1,42 @@
+// The library's side of the Prolog binding: the term readers and the shared `mapping`
+// buffer, the entry functions that take Prolog terms, projection onto a listed set of
+// variables, and the error a reader or entry raises for its stub to report.
+#pragma once
+
+#include <cstdint>
+
+#include "host/host_interface.h"
+#include "store/store.hpp"
+
+namespace bdds {
+
+constexpr int kMappingSize = 255;
+extern std::int32_t mapping[kMappingSize];
+
+// An input error whose culprit the host knows as a term: `code` is one of the BDDS_*
+// codes of host_interface.h, with its culprit flag.
+struct host_error {
+    int code;
+    SP_word culprit;
+};
+
+// Fills array[1..arity] from a compound term; 0 for a term without a functor or with an
+// argument that is not a 32-bit integer (then *bad, when given, holds that argument).
+// Throws host_error for more arguments than `mapping` holds.
+int explode_term(SP_term_ref term, std::int32_t array[], std::int32_t* count, SP_term_ref* bad = nullptr);
+// Fills array[0..count-1] with the elements of a (possibly improper) list. Throws
+// host_error for an element that is not a 32-bit integer or for more elements than fit.
+void list_to_array(SP_term_ref list, std::int32_t array[], std::int32_t* count);
+
+bdd bdd_rename(bdd f, SP_term_ref map);
+bdd bdd_reverse_rename(bdd f, SP_term_ref map);
+bdd bdd_iff_conj_list(int v, SP_term_ref vars);
+bdd bdd_and_list(SP_term_ref vars);
+bdd bdd_abstract_unify_list(bdd f, int v, SP_term_ref vars, int thresh);
+bdd bdd_abstract_exit_term(bdd f, bdd g, SP_term_ref map, int thresh);
+
+constexpr int kFlagCount = 255;
+void mark_vars(bdd f, std::int32_t flags[kFlagCount]);
+bdd bdd_proj_onto_exists(bdd f, SP_term_ref vars);
+
+}  // namespace bdds

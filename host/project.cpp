@@ -1,0 +1,45 @@
+// Projection onto the variables of a Prolog list: every variable of f that the list does
+// not name is quantified away, in ascending order. The list is read and checked in full
+// before the first quantification.
+#include "host/host.hpp"
+#include "projection/projection.hpp"
+#include "store/memo.hpp"
+
+namespace bdds {
+
+namespace {
+void mark(bdd f, std::int32_t flags[], node_memo& seen) {
+    bdd unused;
+    while (!IS_TERMINAL(f) && !seen.find(f, unused)) {
+        seen.put(f, 1);
+        const node& n = node_at(f);
+        flags[n.value] = 1;
+        mark(n.fa, flags, seen);
+        f = n.tr;
+    }
+}
+}  // namespace
+
+void mark_vars(bdd f, std::int32_t flags[kFlagCount]) {
+    node_memo seen;
+    mark(f, flags, seen);
+}
+
+bdd bdd_proj_onto_exists(bdd f, SP_term_ref vars) {
+    const SP_term_ref cursor = SP_new_term_ref();
+    const SP_term_ref head = SP_new_term_ref();
+    std::int32_t flags[kFlagCount] = {};
+    mark_vars(f, flags);
+    SP_put_term(cursor, vars);
+    while (SP_get_list(cursor, head, cursor)) {
+        std::int32_t v;
+        if (!SP_get_integer(head, &v)) throw host_error{BDDS_TYPE_INTEGER | BDDS_CULPRIT_REF, static_cast<SP_word>(head)};
+        if (v < 0 || v >= kFlagCount) throw input_error{input_fault::domain_bdd_variable, v};
+        flags[v] = 0;
+    }
+    for (int v = 0; v < kFlagCount; ++v)
+        if (flags[v] != 0) f = restrict(v, f);
+    return f;
+}
+
+}  // namespace bdds

@@ -1,0 +1,119 @@
+// The term readers and the entry functions that take a Prolog term. Readers write into the
+// static `mapping`; every check that host input needs happens here, before any node is made,
+// so the operations behind these entries only ever see variables 0..MAXVAR-1.
+#include <algorithm>
+
+#include "host/host.hpp"
+#include "projection/projection.hpp"
+
+namespace bdds {
+
+std::int32_t mapping[kMappingSize];
+
+int explode_term(SP_term_ref term, std::int32_t array[], std::int32_t* count, SP_term_ref* bad) {
+    const SP_term_ref t = SP_new_term_ref();
+    SP_word name;
+    if (!SP_get_functor(term, &name, count)) return 0;
+    if (*count > kMappingSize - 1) throw host_error{BDDS_MAX_ARITY, 0};
+    for (int i = *count; i >= 1; --i) {
+        SP_get_arg(i, term, t);
+        if (!SP_get_integer(t, &array[i])) {
+            if (bad != nullptr) *bad = t;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+void list_to_array(SP_term_ref list, std::int32_t array[], std::int32_t* count) {
+    const SP_term_ref head = SP_new_term_ref();
+    const SP_term_ref tail = SP_new_term_ref();
+    *count = 0;
+    if (!SP_get_list(list, head, tail)) return;
+    do {
+        std::int32_t v;
+        if (!SP_get_integer(head, &v)) throw host_error{BDDS_TYPE_INTEGER | BDDS_CULPRIT_REF, static_cast<SP_word>(head)};
+        if (*count == kMappingSize) throw host_error{BDDS_MAX_ARITY, 0};
+        array[(*count)++] = v;
+    } while (SP_get_list(tail, head, tail));
+}
+
+namespace {
+
+[[noreturn]] void bad_variable(std::int64_t v) { throw input_error{input_fault::domain_bdd_variable, v}; }
+
+// Reads a list of variables into mapping[0..n-1] as a set: ascending, each once.
+int read_variable_set(SP_term_ref vars) {
+    std::int32_t n;
+    list_to_array(vars, mapping, &n);
+    for (int i = 0; i < n; ++i)
+        if (!is_variable(mapping[i])) bad_variable(mapping[i]);
+    std::sort(mapping, mapping + n);
+    return static_cast<int>(std::unique(mapping, mapping + n) - mapping);
+}
+
+// Reads a compound term's integer arguments into mapping[1..n]; returns n.
+int read_map(SP_term_ref map) {
+    std::int32_t n;
+    SP_term_ref bad = -1;
+    if (!explode_term(map, mapping, &n, &bad)) {
+        if (bad >= 0) throw host_error{BDDS_TYPE_INTEGER | BDDS_CULPRIT_REF, static_cast<SP_word>(bad)};
+        throw host_error{BDDS_TYPE_CALLABLE | BDDS_CULPRIT_REF, static_cast<SP_word>(map)};
+    }
+    return n;
+}
+
+// Every variable x <= max that f tests must be sent to -1 or to a variable.
+void check_targets(bdd f, int max, const std::int32_t map[]) {
+    std::int32_t flags[kFlagCount] = {};
+    mark_vars(f, flags);
+    for (int x = 0; x < MAXVAR && x <= max; ++x)
+        if (flags[x] != 0 && map[x] != -1 && !is_variable(map[x])) bad_variable(map[x]);
+}
+
+}  // namespace
+
+bdd bdd_rename(bdd f, SP_term_ref map) {
+    const int n = read_map(map);
+    mapping[0] = -1;  // a term map describes variables 1..n; variable 0 is projected out
+    check_targets(f, n, mapping);
+    return renameArray(f, n, mapping);
+}
+
+bdd bdd_reverse_rename(bdd f, SP_term_ref map) {
+    const int n = read_map(map);
+    std::int32_t position[MAXVAR];
+    std::fill(position, position + MAXVAR, -1);
+    for (int i = 1; i <= n; ++i) {
+        if (!is_variable(mapping[i])) bad_variable(mapping[i]);
+        position[mapping[i]] = i;
+    }
+    check_targets(f, MAXVAR - 1, position);  // a position above 127 names no variable
+    return reverseRenameArray(f, n, mapping);
+}
+
+bdd bdd_iff_conj_list(int v, SP_term_ref vars) {
+    if (!is_variable(v)) bad_variable(v);
+    const int n = read_variable_set(vars);
+    return iff_conj_array(v, n, mapping);
+}
+
+bdd bdd_and_list(SP_term_ref vars) {
+    const int n = read_variable_set(vars);
+    return glb_array(n, mapping);
+}
+
+bdd bdd_abstract_unify_list(bdd f, int v, SP_term_ref vars, int thresh) {
+    if (!is_variable(v)) bad_variable(v);
+    const int n = read_variable_set(vars);
+    return abstract_unify(f, v, n, mapping, thresh);
+}
+
+bdd bdd_abstract_exit_term(bdd f, bdd g, SP_term_ref map, int thresh) {
+    const int n = read_map(map);
+    mapping[0] = -1;
+    check_targets(g, n, mapping);
+    return abstract_exit(f, g, n, mapping, thresh);
+}
+
+}  // namespace bdds
