@@ -44,8 +44,8 @@ void glue_error(const char* name, int arity, int argno, int code, SP_word culpri
 #define BDDS_EXPECTED_TEXT 0x200    /* instantiation_error, or type_error(atom, Arg) */
 
 /* Errors found after conversion. With BDDS_CULPRIT_VALUE added, the culprit word is not a
- * term but a 32-bit signed integer value (sign-extended into the word), for the host to
- * make into an integer term; with BDDS_CULPRIT_REF added, it is a term reference; with
+ * term but a signed integer value (an intptr_t, which may lie outside 32 bits: a renaming
+ * target computed from two 32-bit numbers), for the host to make into an integer term; with BDDS_CULPRIT_REF added, it is a term reference; with
  * neither, it is an argument term. Codes without a culprit pass 0. */
 #define BDDS_DOMAIN_BDD 0x301          /* domain_error(bdd, Culprit) */
 #define BDDS_DOMAIN_BDD_VARIABLE 0x302 /* domain_error(bdd_variable, Culprit) */
