@@ -1,0 +1,82 @@
+// Loads libbdds.so as a host does and checks what sp_main_bdds hands out: 22 predicates
+// then the null/-1 terminator, the names and arities, and the rule for the 8th word.
+// No stub runs here, so the host functions below only have to exist.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "host/host_interface.h"
+
+extern "C" {
+SP_term_ref SP_new_term_refs(int) { std::abort(); }
+SP_term_ref SP_new_term_ref(void) { std::abort(); }
+void SP_reset_term_refs(SP_term_ref) { std::abort(); }
+void SP_put_term(SP_term_ref, SP_term_ref) { std::abort(); }
+int SP_get_list(SP_term_ref, SP_term_ref, SP_term_ref) { std::abort(); }
+int SP_get_integer(SP_term_ref, int32_t*) { std::abort(); }
+int SP_get_functor(SP_term_ref, SP_word*, int32_t*) { std::abort(); }
+int SP_get_arg(int, SP_term_ref, SP_term_ref) { std::abort(); }
+int glue_get_integer(SP_word, int32_t*) { std::abort(); }
+int glue_get_string(SP_word, char**) { std::abort(); }
+int glue_make_integer(SP_term_ref, int32_t) { std::abort(); }
+void glue_error(const char*, int, int, int, SP_word) { std::abort(); }
+}
+
+namespace {
+
+using main_fn = void (*)(SP_word*, SP_word*, SP_word*, SP_word*, SP_word*, SP_word*, SP_word*, SP_word*);
+
+main_fn load() {
+    const char* path = std::getenv("BDDS_LIBRARY");
+    void* lib = dlopen(path != nullptr ? path : "libbdds.so", RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr) ADD_FAILURE() << dlerror();
+    return lib != nullptr ? reinterpret_cast<main_fn>(dlsym(lib, "sp_main_bdds")) : nullptr;
+}
+
+TEST(Registration, TablesListTheTwentyTwoPredicates) {
+    const main_fn sp_main = load();
+    ASSERT_NE(sp_main, nullptr);
+    SP_word w[8] = {0, 0, 0, 0, 0, 7, 7, 0};
+    sp_main(&w[0], &w[1], &w[2], &w[3], &w[4], &w[5], &w[6], &w[7]);
+    auto* funcs = reinterpret_cast<SP_stub*>(w[0]);
+    auto* names = reinterpret_cast<const char**>(w[1]);
+    auto* arities = reinterpret_cast<const int32_t*>(w[2]);
+    const std::string expected[22] = {
+        "bdd_rename/3",      "bdd_tagging/2",   "bdd_rename_apart/4", "bdd_maximum/1",
+        "bdd_reverse_rename/3", "bdd_proj_onto_exists/3", "bdd_iff/3", "bdd_print/1",
+        "bdd_print_dot/2",   "bdd_and/3",       "bdd_and_list/2",     "bdd_or/3",
+        "bdd_down/2",        "bdd_implies/3",   "bdd_start/0",        "bdd_finish/0",
+        "bdd_restrict_var/3", "bdd_entailed/3", "bdd_restrict/3",     "bdd_variable/2",
+        "bdd_true/1",        "bdd_false/1"};
+    int n = 0;
+    for (; funcs[n] != nullptr; ++n) {
+        ASSERT_LT(n, 22);
+        EXPECT_EQ(std::string(names[n]) + "/" + std::to_string(arities[n]), expected[n]);
+    }
+    EXPECT_EQ(n, 22);
+    EXPECT_EQ(names[22], nullptr);
+    EXPECT_EQ(arities[22], -1);
+    EXPECT_NE(w[3], 0u);
+    EXPECT_EQ(w[4], static_cast<SP_word>(BDDS_INTERFACE_TAG));
+    EXPECT_EQ(w[5], 0u);
+    EXPECT_EQ(w[6], 0u);
+    EXPECT_NE(w[7], 0u);  // the 8th pointer was one word past the 4th
+    EXPECT_NE(w[7], w[3]);
+}
+
+TEST(Registration, EighthWordOnlyWhenItFollowsTheFourth) {
+    const main_fn sp_main = load();
+    ASSERT_NE(sp_main, nullptr);
+    SP_word w[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    SP_word apart = 12345;
+    sp_main(&w[0], &w[1], &w[2], &w[3], &w[4], &w[5], &w[6], &apart);
+    EXPECT_EQ(apart, 12345u);
+    SP_word next[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    sp_main(&next[0], &next[1], &next[2], &next[3], &next[4], &next[5], &next[6], &next[7]);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(next[i], w[i]) << "word " << i + 1;  // the rest is written alike
+    EXPECT_NE(next[7], 0u);
+}
+
+}  // namespace
