@@ -1,0 +1,191 @@
+// Renaming through integer maps: renameArray rebuilds f bottom-up, joining the mapped
+// children with the single-variable if-then-else ite_var (and its one-sided forms ite_var_g,
+// ite_var_h, which share ite_var_computed_cache); reverseRenameArray, bdd_tagging and
+// bdd_rename_apart build a map and call it. renameArray remembers per node within a call,
+// since the map and the bound are fixed for the call. The host checks its maps with
+// check_rename_targets / check_reverse_rename before any node is made; the core trusts them.
+#include <algorithm>
+
+#include "projection/projection.hpp"
+#include "store/memo.hpp"
+
+namespace bdds {
+
+std::int32_t rename_mapping[MAXVAR];
+
+namespace {
+
+// The level of a function in ite_var's case table: a terminal sits below every variable.
+inline int level(bdd f) { return IS_TERMINAL(f) ? MAXVAR : node_at(f).value; }
+
+bdd rename_rec(bdd f, int max, const std::int32_t map[], node_memo& memo) {
+    if (IS_TERMINAL(f)) return f;         // constants keep no variables
+    const node& n = node_at(f);
+    if (n.value > max) return 1;          // all of them projected out; a node is satisfiable
+    bdd r;
+    if (memo.find(f, r)) return r;
+    const int m = map[n.value];
+    const bdd e = rename_rec(n.fa, max, map, memo);
+    const bdd t = rename_rec(n.tr, max, map, memo);
+    r = m == -1 ? lub(t, e) : ite_var(m, t, e);
+    memo.put(f, r);
+    return r;
+}
+
+// Marks in `vars` the variables up to max that f tests, one visit per node.
+void support_rec(bdd f, int max, bitset& vars, node_memo& seen) {
+    bdd unused;
+    while (!IS_TERMINAL(f) && node_at(f).value <= max && !seen.find(f, unused)) {
+        seen.put(f, 1);
+        const node& n = node_at(f);
+        bitset_add(vars, n.value);
+        support_rec(n.fa, max, vars, seen);
+        f = n.tr;
+    }
+}
+
+bitset support_up_to(bdd f, int max) {
+    bitset vars = emptyset;
+    node_memo seen;
+    support_rec(f, max, vars, seen);
+    return vars;
+}
+
+inline bool is_target(std::int64_t m) { return m == -1 || is_variable(m); }
+
+}  // namespace
+
+bdd renameArray(bdd f, int max, const std::int32_t map[]) {
+    node_memo memo;
+    return rename_rec(f, max, map, memo);
+}
+
+bdd ite_var(int v, bdd g, bdd h) {
+    if (g == h) return g;  // (v ∧ g) ∨ (¬v ∧ g) = g
+
+    ite_var_entry& e = ite_var_computed_cache[ite_var_slot(v, g, h)];
+    if (e.v == v && e.g == g && e.h == h) return e.result;
+
+    const int gv = level(g), hv = level(h);
+    bdd r;
+    if (v < gv && v < hv) {
+        r = make_node(v, g, h);
+    } else if (v < gv && v == hv) {
+        r = make_node(v, g, node_at(h).fa);
+    } else if (v < gv) {  // v > hv
+        const bdd else_side = ite_var_g(v, g, node_at(h).fa);
+        r = make_node(hv, ite_var_g(v, g, node_at(h).tr), else_side);
+    } else if (v == gv && v < hv) {
+        r = make_node(v, node_at(g).tr, h);
+    } else if (v > gv && v < hv) {
+        const bdd else_side = ite_var_h(v, node_at(g).fa, h);
+        r = make_node(gv, ite_var_h(v, node_at(g).tr, h), else_side);
+    } else if (gv > hv) {  // from here on v is at least both levels
+        const bdd else_side = ite_var(v, g, node_at(h).fa);
+        r = make_node(hv, ite_var(v, g, node_at(h).tr), else_side);
+    } else if (gv < hv) {
+        const bdd else_side = ite_var(v, node_at(g).fa, h);
+        r = make_node(gv, ite_var(v, node_at(g).tr, h), else_side);
+    } else if (v == gv) {  // v = gv = hv: each branch keeps the cofactor of its own side
+        r = make_node(v, node_at(g).tr, node_at(h).fa);
+    } else {  // v > gv = hv
+        const bdd else_side = ite_var(v, node_at(g).fa, node_at(h).fa);
+        r = make_node(gv, ite_var(v, node_at(g).tr, node_at(h).tr), else_side);
+    }
+
+    e = {v, g, h, r};
+    return r;
+}
+
+bdd ite_var_g(int v, bdd g, bdd h) {
+    BDDS_ASSERT(IS_TERMINAL(g) || v < node_at(g).value, "IS_TERMINAL(g) || f < g->value");
+    if (IS_TERMINAL(h) || v < node_at(h).value) return make_node(v, g, h);  // v above both
+    const node& n = node_at(h);
+    if (v == n.value) return make_node(v, g, n.fa);  // the else-branch keeps its ¬v side
+
+    ite_var_entry& e = ite_var_computed_cache[ite_var_slot(v, g, h)];
+    if (e.v == v && e.g == g && e.h == h) return e.result;
+    const bdd else_side = ite_var_g(v, g, n.fa);
+    const bdd r = make_node(n.value, ite_var_g(v, g, n.tr), else_side);
+    e = {v, g, h, r};
+    return r;
+}
+
+bdd ite_var_h(int v, bdd g, bdd h) {
+    BDDS_ASSERT(IS_TERMINAL(h) || v < node_at(h).value, "IS_TERMINAL(h) || f < h->value");
+    if (IS_TERMINAL(g) || v < node_at(g).value) return make_node(v, g, h);  // v above both
+    const node& n = node_at(g);
+    if (v == n.value) return make_node(v, n.tr, h);  // the then-branch keeps its v side
+
+    ite_var_entry& e = ite_var_computed_cache[ite_var_slot(v, g, h)];
+    if (e.v == v && e.g == g && e.h == h) return e.result;
+    const bdd else_side = ite_var_h(v, n.fa, h);
+    const bdd r = make_node(n.value, ite_var_h(v, n.tr, h), else_side);
+    e = {v, g, h, r};
+    return r;
+}
+
+bdd reverseRenameArray(bdd f, int n, const std::int32_t list[]) {
+    std::int32_t inverse[MAXVAR];
+    std::fill(inverse, inverse + MAXVAR, -1);
+    int max = -1;
+    for (int i = 1; i <= n; ++i) {
+        if (!is_variable(list[i])) continue;  // names no variable of any function
+        inverse[list[i]] = i;
+        max = std::max(max, static_cast<int>(list[i]));
+    }
+    return renameArray(f, max, inverse);
+}
+
+bool check_rename_targets(bdd f, int max, const std::int32_t map[], std::int64_t& culprit) {
+    const bitset vars = support_up_to(f, max);
+    for (int x = 0; x < MAXVAR && x <= max; ++x)
+        if (bitset_member(vars, x) && !is_target(map[x])) {
+            culprit = map[x];
+            return false;
+        }
+    return true;
+}
+
+bool check_reverse_rename(bdd f, int n, const std::int32_t list[], std::int64_t& culprit) {
+    std::int64_t position[MAXVAR];
+    std::fill(position, position + MAXVAR, -1);
+    for (int i = 1; i <= n; ++i) {
+        if (!is_variable(list[i])) {
+            culprit = list[i];
+            return false;
+        }
+        position[list[i]] = i;
+    }
+    const bitset vars = support_up_to(f, MAXVAR - 1);
+    for (int x = 0; x < MAXVAR; ++x)
+        if (bitset_member(vars, x) && !is_target(position[x])) {  // a position above 127
+            culprit = position[x];
+            return false;
+        }
+    return true;
+}
+
+bdd bdd_tagging(bdd f) {
+    if (bitset_member(support_up_to(f, 64), 64))
+        throw input_error{input_fault::domain_bdd_variable, 64 + 64};
+    for (int i = 64; i >= 0; --i) rename_mapping[i] = i + 64;
+    return renameArray(f, 64, rename_mapping);
+}
+
+bdd bdd_rename_apart(bdd f, int n, int offset) {
+    const int max = std::min(n, MAXVAR - 1);  // the map has one entry per variable
+    const bitset vars = support_up_to(f, max);
+    for (int i = 0; i <= max; ++i) {
+        const std::int64_t target = std::int64_t{i} + offset;
+        if (bitset_member(vars, i) && !is_target(target))
+            throw input_error{input_fault::domain_bdd_variable, target};
+    }
+    for (int i = max; i >= 0; --i) {
+        const std::int64_t target = std::int64_t{i} + offset;
+        rename_mapping[i] = is_target(target) ? static_cast<std::int32_t>(target) : -1;  // -1: never read
+    }
+    return renameArray(f, max, rename_mapping);
+}
+
+}  // namespace bdds
