@@ -1,0 +1,47 @@
+// The SWI-Prolog host of bdds: one stub call at a time runs inside a `call_scope`, which
+// owns the term-slot table that the stub's frame points at. A slot holds an SWI term_t;
+// the stub may overwrite a slot with an argument term, so the binding keeps, beside each
+// slot, the term_t it allocated itself and resets only to those.
+#pragma once
+
+#include <SWI-Prolog.h>
+
+#include <cstdint>
+
+#include "host/host_interface.h"
+
+namespace bdds::swi {
+
+constexpr int kMaxArity = 16;  // the library's predicates take at most 4 arguments
+constexpr int kSlots = 64;     // a stub and its readers take at most a handful of references
+
+// The term slots of one stub call. Slot i holds a term_t; owned[i] is the term_t that
+// SP_new_term_refs/SP_new_term_ref put there, whatever the stub later stored over it.
+struct call_scope {
+    call_scope(term_t t0, int arity);
+    ~call_scope();
+    call_scope(const call_scope&) = delete;
+    call_scope& operator=(const call_scope&) = delete;
+
+    SP_term_ref take(int count, bool nil);  // count consecutive fresh slots
+    void reset(SP_term_ref first);          // gives back first and every later slot
+    bool valid(SP_term_ref r) const { return r >= 0 && r < top; }
+
+    SP_word args[kMaxArity];
+    SP_word slots[kSlots];
+    term_t owned[kSlots];
+    SP_call_frame frame;
+    SP_word frame_word;  // what the stub's parameter points at: the frame's address
+
+  private:
+    SP_term_ref top = 0;
+};
+
+// The scope of the stub call running now (calls are serialised, so there is one at most).
+call_scope* current_call();
+
+// Reads an integer term as the library's 32-bit word: integers from -2^31 to 2^32-1, the
+// upper half wrapping to the negative int32 with the same bits; anything else fails.
+bool get_int32(term_t t, std::int32_t* value);
+
+}  // namespace bdds::swi

@@ -1,0 +1,175 @@
+% The SWI binding over a fake resource of the library's shape (tests/swi/fake): term
+% slots and their reset, integer conversion both ways, text, lists and compound terms,
+% every error code and culprit kind, the lock across threads, and output order.
+% Run with -p foreign=<build>/runtime/swi/fake (see run.pl).
+
+:- module(fake_test, []).
+:- use_module(library(plunit)).
+:- use_module(library(lists)).
+:- use_module(library(process)).
+:- use_module(library(readutil)).
+
+:- use_foreign_library(foreign(bdds_swi)).
+
+% error(Formal, context(Name/Arity, _)) raised by Goal, with nothing else bound.
+raises(Goal, Formal, PI) :-
+    catch((Goal, Outcome = succeeded), E, Outcome = E),
+    (   subsumes_term(error(Formal, context(PI, _)), Outcome)
+    ->  true
+    ;   format(user_error, "~q gave ~q, expected ~q~n", [Goal, Outcome, error(Formal, context(PI, _))]),
+        fail
+    ).
+
+:- begin_tests(fake_registration).
+
+test(every_table_entry_registered_until_null_stub) :-
+    forall(member(PI, [fake_add/3, fake_sum/2, fake_args/2, fake_text/2, fake_raise/2,
+                       fake_raise_wide/1, fake_raise_term/2, fake_fresh/1,
+                       fake_reset_keeps_args/2, bdd_print_fake/1, fake_bump/1]),
+           (   PI = N/A, functor(H, N, A),
+               predicate_property(fake_test:H, foreign)
+           )),
+    aggregate_all(count, (predicate_property(fake_test:H, foreign), \+ predicate_property(fake_test:H, imported_from(_))), 11).
+
+:- end_tests(fake_registration).
+
+:- begin_tests(fake_integers).
+
+% In: -2^31 .. 2^32-1, the upper half meaning the same 32-bit word as its negative.
+% Out: always the unsigned value.
+test(round_trip, forall(member(A-B-R, [0-5-5, 4294967295-1-0, (-1)-0-4294967295,
+                                       2147483647-1-2147483648, (-2147483648)-0-2147483648,
+                                       4294967295-0-4294967295]))) :-
+    fake_add(A, B, R0), R0 == R.
+
+test(outside_32_bits_or_not_integer_is_type_error,
+     forall(member(Bad, [4294967296, -2147483649, 1180591620717411303424, 3.0, 0.0, a, "7", f(1), [1]]))) :-
+    raises(fake_add(Bad, 0, _), type_error(integer, Bad), fake_add/3).
+
+test(unbound_is_instantiation_error) :-
+    raises(fake_add(_, 0, _), instantiation_error, fake_add/3).
+
+test(first_bad_argument_reported) :-
+    raises(fake_add(1, b, _), type_error(integer, b), fake_add/3),
+    raises(fake_add(a, b, _), type_error(integer, a), fake_add/3).
+
+test(bound_output_that_differs_fails_quietly, fail) :- fake_add(1, 1, 3).
+test(bound_output_not_integer_fails, fail) :- fake_add(1, 1, foo).
+test(bound_output_equal_succeeds) :- fake_add(1, 1, 2).
+
+:- end_tests(fake_integers).
+
+:- begin_tests(fake_terms).
+
+test(lists, forall(member(L-S, [[1, 2, 3]-6, []-0, foo-0, "abc"-0, [4294967295, 1]-0]))) :-
+    fake_sum(L, S0), S0 == S.
+
+test(partial_list_read_up_to_its_tail) :-
+    fake_sum([1, 2|_], 3), fake_sum([1, 2|foo], 3).
+
+test(list_element_not_integer_is_reported_by_reference) :-
+    raises(fake_sum([1, a], _), type_error(integer, a), fake_sum/2),
+    raises(fake_sum([1, 2.5], _), type_error(integer, 2.5), fake_sum/2),
+    raises(fake_sum([1, _], _), instantiation_error, fake_sum/2).
+
+test(compound_terms, forall(member(T-R, [f(1, 2)-2003, g-0, []-0, h(4294967295)-999, k(-3, 3)-2000]))) :-
+    fake_args(T, R0), R0 == R.
+
+test(no_functor_is_type_error_callable) :-
+    raises(fake_args("str", _), type_error(callable, "str"), fake_args/2),
+    raises(fake_args(5, _), type_error(callable, 5), fake_args/2),
+    raises(fake_args(_, _), instantiation_error, fake_args/2),
+    raises(fake_args(f(1, a), _), type_error(integer, a), fake_args/2).
+
+test(fresh_reference_holds_nil) :- fake_fresh(1).
+
+test(reset_never_releases_argument_references) :-
+    fake_reset_keeps_args(7, R), R == 7,
+    X = 42, fake_reset_keeps_args(X, 42).
+
+:- end_tests(fake_terms).
+
+:- begin_tests(fake_text).
+
+test(atoms_and_strings_are_text, forall(member(T-N, [abc-3, "abcd"-4, ''-0, 'a b/c.dot'-9]))) :-
+    fake_text(T, N0), N0 == N.
+
+test(not_text, forall(member(Bad, [123, 1.5, [a, b], f(x), [0'a]]))) :-
+    raises(fake_text(Bad, _), type_error(atom, Bad), fake_text/2).
+
+test(unbound_text) :- raises(fake_text(_, _), instantiation_error, fake_text/2).
+
+:- end_tests(fake_text).
+
+:- begin_tests(fake_errors).
+
+% Codes with a culprit value: the host makes the (signed) value into an integer.
+test(value_culprits, forall(member(Code-V-Formal,
+        [ 0x301-77-domain_error(bdd, 77),
+          0x302-(-5)-domain_error(bdd_variable, -5),
+          0x302-128-domain_error(bdd_variable, 128),
+          0x303-9-type_error(integer, 9),
+          0x306-0-representation_error(max_arity),
+          0x307-0-resource_error(memory),
+          0x3ff-0-system_error(bdds_error_code(0x13ff))
+        ]))) :-
+    raises(fake_raise(Code, V), Formal, fake_raise/2).
+
+test(value_culprit_outside_32_bits) :-
+    raises(fake_raise_wide(0x302), domain_error(bdd_variable, 1099511627781), fake_raise_wide/1).
+
+% Codes whose culprit is the argument term itself, or (0x2000) the slot holding it.
+test(term_culprits, forall(member(Code-C-Formal,
+        [ 0x300-a-type_error(integer, a),
+          0x300-_-instantiation_error,
+          0x200-5-type_error(atom, 5),
+          0x200-_-instantiation_error,
+          0x301-4294967295-domain_error(bdd, 4294967295),
+          0x2303-foo-type_error(integer, foo),
+          0x2303-_-instantiation_error,
+          0x2304-5-type_error(callable, 5),
+          0x2304-_-instantiation_error,
+          0x2308-'/x.dot'-permission_error(open, source_sink, '/x.dot'),
+          0x2309-"d/x.dot"-existence_error(source_sink, "d/x.dot")
+        ]))) :-
+    raises(fake_raise_term(Code, C), Formal, fake_raise_term/2).
+
+test(error_leaves_binding_usable) :-
+    catch(fake_add(a, 1, _), _, true),
+    fake_add(2, 3, 5).
+
+:- end_tests(fake_errors).
+
+:- begin_tests(fake_threads).
+
+% fake_bump is a racy read-modify-write: only the binding's lock keeps every value unique.
+test(calls_from_several_threads_are_serialised) :-
+    fake_bump(Start),
+    Threads = 6, Calls = 3000,
+    findall(Id, (between(1, Threads, _), thread_create(bump_many(Calls), Id, [])), Ids),
+    maplist(thread_join_true, Ids),
+    fake_bump(End),
+    End - Start =:= Threads * Calls + 1.
+
+bump_many(N) :- forall(between(1, N, _), fake_bump(_)).
+thread_join_true(Id) :- thread_join(Id, Status), Status == true.
+
+:- end_tests(fake_threads).
+
+:- begin_tests(fake_output).
+
+% What the resource prints on C's stdout stays in order with Prolog's user_output when
+% both go to one pipe.
+test(print_in_order_with_user_output) :-
+    absolute_file_name(foreign(bdds_swi), Lib, [file_type(executable), access(read)]),
+    file_directory_name(Lib, Dir),
+    current_prolog_flag(executable, Swipl),
+    format(atom(Foreign), 'foreign=~w', [Dir]),
+    Goal = 'use_foreign_library(foreign(bdds_swi)), write(a), nl, bdd_print_fake(1), write(b), nl, bdd_print_fake(2), write(c), nl',
+    process_create(Swipl, ['--no-packs', '-q', '-p', Foreign, '-g', Goal, '-t', halt],
+                   [stdout(pipe(Out)), process(Pid)]),
+    read_string(Out, _, Text), close(Out),
+    process_wait(Pid, exit(0)),
+    Text == "a\nfake 1\nb\nfake 2\nc\n".
+
+:- end_tests(fake_output).
