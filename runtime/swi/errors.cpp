@@ -60,6 +60,7 @@ bool put_formal(term_t formal, int code, term_t c) {
 extern "C" void glue_error(const char* name, int arity, int argno, int code, SP_word culprit) {
     (void)argno;  // the context names the predicate; SWI's error terms carry no argument number
     bdds::swi::call_scope* call = bdds::swi::current_call();
+    if (call->frame.status == 0 && PL_exception(0)) return;  // the first report of a call stands
     call->frame.status = 0;
     const term_t c = bdds::swi::culprit_term(code, culprit);
     const term_t formal = PL_new_term_ref();

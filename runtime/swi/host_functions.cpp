@@ -1,7 +1,8 @@
 // The twelve host functions of host_interface.h over SWI-Prolog's C interface, and the
 // call scope that owns a stub call's term slots. Every function runs inside a stub call,
 // under the binding's lock (install.cpp), so current_call() is never null here. Integers
-// cross as 32-bit words: -2^31..2^32-1 in, the unsigned value out.
+// cross as 32-bit words: -2^31..2^32-1 in as arguments (a reference comes back as the word
+// it was handed out as), -2^31..2^31-1 inside lists and maps, the unsigned value out.
 #include <climits>
 
 #include "runtime/swi/swi_host.hpp"
@@ -55,10 +56,10 @@ void call_scope::reset(SP_term_ref first) {
     top = first;
 }
 
-bool get_int32(term_t t, std::int32_t* value) {
+bool get_int32(term_t t, std::int32_t* value, std::int64_t max) {
     std::int64_t v;
     if (!PL_is_integer(t) || !PL_get_int64(t, &v)) return false;  // 3.0 and big integers fail
-    if (v < INT32_MIN || v > static_cast<std::int64_t>(UINT32_MAX)) return false;
+    if (v < INT32_MIN || v > max) return false;
     *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
     return true;
 }
@@ -85,7 +86,8 @@ int SP_get_list(SP_term_ref list, SP_term_ref head, SP_term_ref tail) {
     return PL_get_list(slot(list), slot(head), slot(tail));
 }
 
-int SP_get_integer(SP_term_ref ref, int32_t* value) { return bdds::swi::get_int32(slot(ref), value); }
+// List elements and map arguments are variable numbers, thresholds or -1: signed 32 bits.
+int SP_get_integer(SP_term_ref ref, int32_t* value) { return bdds::swi::get_int32(slot(ref), value, INT32_MAX); }
 
 // SWI's [] is no atom, but to the library, as to standard Prolog, it is the atom []/0.
 int SP_get_functor(SP_term_ref ref, SP_word* name, int32_t* arity) {
@@ -106,7 +108,7 @@ int SP_get_arg(int index, SP_term_ref term, SP_term_ref arg) {
 }
 
 int glue_get_integer(SP_word arg, int32_t* value) {
-    return bdds::swi::get_int32(static_cast<term_t>(arg), value);
+    return bdds::swi::get_int32(static_cast<term_t>(arg), value, UINT32_MAX);
 }
 
 // Atoms and strings are text; the buffer lives until the predicate call returns.

@@ -40,8 +40,8 @@ struct call_scope {
 // The scope of the stub call running now (calls are serialised, so there is one at most).
 call_scope* current_call();
 
-// Reads an integer term as the library's 32-bit word: integers from -2^31 to 2^32-1, the
-// upper half wrapping to the negative int32 with the same bits; anything else fails.
-bool get_int32(term_t t, std::int32_t* value);
+// Reads an integer term from -2^31 to max (at most 2^32-1) as the library's 32-bit word,
+// the upper half wrapping to the negative int32 with the same bits; anything else fails.
+bool get_int32(term_t t, std::int32_t* value, std::int64_t max);
 
 }  // namespace bdds::swi

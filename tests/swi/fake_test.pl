@@ -61,7 +61,7 @@ test(bound_output_equal_succeeds) :- fake_add(1, 1, 2).
 
 :- begin_tests(fake_terms).
 
-test(lists, forall(member(L-S, [[1, 2, 3]-6, []-0, foo-0, "abc"-0, [4294967295, 1]-0]))) :-
+test(lists, forall(member(L-S, [[1, 2, 3]-6, []-0, foo-0, "abc"-0, [-1, 1]-0, [2147483647, -2147483647]-0]))) :-
     fake_sum(L, S0), S0 == S.
 
 test(partial_list_read_up_to_its_tail) :-
@@ -72,7 +72,12 @@ test(list_element_not_integer_is_reported_by_reference) :-
     raises(fake_sum([1, 2.5], _), type_error(integer, 2.5), fake_sum/2),
     raises(fake_sum([1, _], _), instantiation_error, fake_sum/2).
 
-test(compound_terms, forall(member(T-R, [f(1, 2)-2003, g-0, []-0, h(4294967295)-999, k(-3, 3)-2000]))) :-
+% Elements are signed 32-bit numbers: the unsigned upper half of an argument is refused.
+test(list_element_outside_signed_32_bits, forall(member(Big, [2147483648, 4294967295, -2147483649]))) :-
+    raises(fake_sum([Big], _), type_error(integer, Big), fake_sum/2),
+    raises(fake_args(f(Big), _), type_error(integer, Big), fake_args/2).
+
+test(compound_terms, forall(member(T-R, [f(1, 2)-2003, g-0, []-0, h(-1)-999, k(-3, 3)-2000]))) :-
     fake_args(T, R0), R0 == R.
 
 test(no_functor_is_type_error_callable) :-
