@@ -1,0 +1,91 @@
+// Graph export: bdd_print_dot, bdd_to_dot, dot_printOut, restore_nodes_values.
+// The nodes are written in post-order, each decision node once: the writing pass marks a node
+// by adding kVisited to its `value` (variables stay below it), and the restoring pass takes
+// every mark off again. bdd_to_dot marks nothing unless the file is open, and once it has
+// marked it always restores, so no mark outlives an export. Neither pass makes a node.
+#include <cerrno>
+#include <cstdio>
+
+#include "output/output.hpp"
+
+namespace bdds {
+
+namespace {
+
+constexpr int kVisited = 128;
+static_assert(kVisited >= MAXVAR, "a mark must not be taken for a variable");
+
+inline unsigned ref(bdd r) { return static_cast<unsigned>(r); }
+
+// Takes the marks off below f however the scope is left.
+struct unmark_on_exit {
+    bdd f;
+    ~unmark_on_exit() { restore_nodes_values(f); }
+};
+
+}  // namespace
+
+void dot_printOut(std::FILE* file, bdd f) {
+    if (f == 1) {
+        std::fprintf(file, "true_node [label=1, shape=box, width=.1, height=.1, style=filled];\n");
+        return;
+    }
+    if (f == 0) {
+        std::fprintf(file, "false_node [label=0, shape=box, width=.1, height=.1, style=filled];\n");
+        return;
+    }
+    node& n = node_at(f);
+    if (n.value >= kVisited) return;  // declared already, with everything below it
+    n.value += kVisited;
+    if (IS_TERMINAL(n.tr)) {
+        std::fprintf(file,
+                     "true_leaf%u [label=%u, shape=box, width=.1, height=.1, fontsize=12, style=filled];\n",
+                     ref(f), ref(n.tr));
+        std::fprintf(file, "\"node%u\" -> \"true_leaf%u\" [label=1, color=blue, fontsize=8];\n", ref(f),
+                     ref(f));
+    } else {
+        dot_printOut(file, n.tr);
+        std::fprintf(file, "\"node%u\" -> \"node%u\" [label=1, color=blue, fontsize=8];\n", ref(f),
+                     ref(n.tr));
+    }
+    if (IS_TERMINAL(n.fa)) {
+        std::fprintf(file,
+                     "false_leaf%u [label=%u, shape=box, width=.1, height=.1, fontsize=12, style=filled];\n",
+                     ref(f), ref(n.fa));
+        std::fprintf(file, "\"node%u\" -> \"false_leaf%u\" [label=0, color=red, fontsize=8];\n", ref(f),
+                     ref(f));
+    } else {
+        dot_printOut(file, n.fa);
+        std::fprintf(file, "\"node%u\" -> \"node%u\" [label=0, color=red, fontsize=8];\n", ref(f), ref(n.fa));
+    }
+    std::fprintf(file, "node%u [label=V%d , fontsize=12, style=filled, color=green];\n", ref(f),
+                 n.value - kVisited);
+}
+
+void restore_nodes_values(bdd f) {
+    if (IS_TERMINAL(f)) return;
+    node& n = node_at(f);
+    if (n.value < kVisited) return;  // never marked, or restored already with all below it
+    n.value -= kVisited;
+    restore_nodes_values(n.tr);
+    restore_nodes_values(n.fa);
+}
+
+int bdd_to_dot(const char* name, bdd f) {
+    errno = 0;
+    std::FILE* file = std::fopen(name, "w");
+    if (file == nullptr) return errno != 0 ? errno : EIO;
+    const unmark_on_exit unmark{f};
+    std::fprintf(file, "digraph g {\n");
+    std::fprintf(file, "subgraph cluster0 {\n");
+    std::fprintf(file, "node [shape = circle]\n");
+    dot_printOut(file, f);
+    std::fprintf(file, "}\n");
+    std::fprintf(file, "}\n");
+    std::fclose(file);
+    return 0;
+}
+
+int bdd_print_dot(const char* name, bdd f) { return bdd_to_dot(name, f); }
+
+}  // namespace bdds

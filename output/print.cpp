@@ -1,0 +1,85 @@
+// Text rendering: printOut, print_paths, bdd_print. A depth-first walk, then-branch first,
+// that keeps the current path in two bitsets (variables taken true, taken false) and prints a
+// line at each arrival at the true terminal. It keeps no cache: a shared node is walked once
+// per path into it. All output goes through printf on stdout and is never flushed here.
+#include <cstdio>
+
+#include "output/output.hpp"
+
+namespace bdds {
+
+namespace {
+
+// Prints the path held by the two sets, its variables in ascending order. The scan skips
+// empty words and empty bytes and finds each variable with one lookup in first_one_bit.
+void print_line(const bitset& then_set, const bitset& else_set) {
+    char sep = '(';
+    bitset path;
+    for (int w = 0; w < 4; ++w) path.word[w] = then_set.word[w] | else_set.word[w];
+    int vr = 0;
+    int wd = 0;
+    for (;;) {
+        BDDS_ASSERT(vr >= 0 && vr < MAXVAR, "vr >= 0 && vr < MAXVAR");
+        std::uint32_t word = path.word[wd] & (~0u << (vr & 31));
+        if (word == 0) {
+            do ++wd;
+            while (wd < 4 && path.word[wd] == 0);
+            if (wd == 4) break;
+            word = path.word[wd];
+        }
+        vr = wd << LOG_BITS_PER_WORD;
+        while ((word & 0xFFu) == 0) {
+            BDDS_ASSERT(vr < (wd + 1) << LOG_BITS_PER_WORD, "vr < (wd+1)<<LOG_BITS_PER_WORD");
+            vr += 8;
+            word >>= 8;
+        }
+        vr += first_one_bit[word & 0xFFu];
+        if (bitset_member(then_set, vr))
+            std::printf("%c%d", sep, vr);
+        else
+            std::printf("%c~%d", sep, vr);
+        sep = ' ';
+        if (++vr == MAXVAR) break;
+        if ((vr & 31) == 0) ++wd;
+    }
+    std::printf(")\n");
+}
+
+}  // namespace
+
+int print_paths(bdd f, bitset& then_set, bitset& else_set, int count) {
+    if (f == 0) return count;
+    if (f == 1) {
+        print_line(then_set, else_set);
+        return count + 1;
+    }
+    const node& n = node_at(f);
+    const int v = n.value;
+    bitset_add(then_set, v);
+    int r = print_paths(n.tr, then_set, else_set, count);
+    bitset_remove(then_set, v);
+    bitset_add(else_set, v);
+    r = print_paths(n.fa, then_set, else_set, r);
+    bitset_remove(else_set, v);
+    return r;
+}
+
+void printOut(bdd f) {
+    if (f == 1) {
+        std::printf("TRUE");
+        return;
+    }
+    if (f == 0) {
+        std::printf("FALSE");
+        return;
+    }
+    bitset then_set;
+    bitset else_set;
+    bitset_clear(then_set);
+    bitset_clear(else_set);
+    print_paths(f, then_set, else_set, 0);
+}
+
+void bdd_print(bdd f) { printOut(f); }
+
+}  // namespace bdds
