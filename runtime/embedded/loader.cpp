@@ -1,0 +1,82 @@
+// The loader: opens a foreign resource with dlopen, registers it through sp_main_bdds as a
+// host does (eight words, the 8th directly after the 4th in one array) and learns its
+// predicates only from the three tables it hands back, walked up to the null stub. The
+// resource's unresolved host functions bind to the ones this executable exports.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "runtime/embedded/embedded.hpp"
+
+namespace bdds::embedded {
+namespace {
+
+using sp_main_fn = void (*)(SP_word*, SP_word*, SP_word*, SP_word*, SP_word*, SP_word*, SP_word*, SP_word*);
+
+constexpr std::size_t kMaxTableEntries = 4096;  // a table without its terminator stops here
+constexpr int kMaxArity = 255;
+
+}  // namespace
+
+std::string default_resource_path() {
+    if (const char* env = std::getenv("BDDS_LIBRARY"); env != nullptr && *env != '\0') return env;
+    char exe[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return "libbdds.so";
+    std::string dir(exe, static_cast<std::size_t>(n));
+    const auto slash = dir.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : dir.substr(0, slash)) + "/libbdds.so";
+}
+
+std::optional<resource> load_resource(const std::string& path, std::string& why) {
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* e = ::dlerror();
+        why = e ? e : ("cannot open " + path);
+        return std::nullopt;
+    }
+    ::dlerror();
+    auto* sp_main = reinterpret_cast<sp_main_fn>(::dlsym(handle, "sp_main_bdds"));
+    if (sp_main == nullptr) {
+        why = path + " defines no sp_main_bdds";
+        return std::nullopt;  // the handle stays open: closing a half-used library gains nothing
+    }
+    // words[3] and words[4] are the 4th and 8th: consecutive, as the 8th-word rule wants.
+    SP_word words[8] = {};
+    const SP_word unwritten = ~SP_word{0};
+    words[4] = unwritten;
+    sp_main(&words[0], &words[1], &words[2], &words[3], &words[5], &words[6], &words[7], &words[4]);
+
+    resource r;
+    r.handle = handle;
+    r.tag = static_cast<std::uint32_t>(words[5]);
+    r.vars1_written = words[4] != unwritten;
+    if (r.tag != BDDS_INTERFACE_TAG) {
+        why = path + ": sp_main_bdds wrote interface tag " + std::to_string(r.tag) + ", not " +
+              std::to_string(BDDS_INTERFACE_TAG);
+        return std::nullopt;
+    }
+    const auto* funcs = reinterpret_cast<const SP_stub*>(words[0]);
+    const auto* names = reinterpret_cast<const char* const*>(words[1]);
+    const auto* arities = reinterpret_cast<const std::int32_t*>(words[2]);
+    if (funcs == nullptr || names == nullptr || arities == nullptr) {
+        why = path + ": sp_main_bdds handed back a null table";
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; funcs[i] != nullptr; ++i) {
+        if (i == kMaxTableEntries) {
+            why = path + ": the stub table has no null terminator within " + std::to_string(kMaxTableEntries);
+            return std::nullopt;
+        }
+        if (names[i] == nullptr || arities[i] < 0 || arities[i] > kMaxArity) {
+            why = path + ": entry " + std::to_string(i) + " of the tables has no name or a bad arity";
+            return std::nullopt;
+        }
+        r.predicates.push_back({names[i], arities[i], funcs[i]});
+    }
+    return r;
+}
+
+}  // namespace bdds::embedded

@@ -1,0 +1,127 @@
+// The shell: reads clauses and runs each as a query in one session (one term store, one
+// loaded resource), goals left to right and deterministically, then prints one answer line:
+// `true.`, the bindings of the named variables, `false.` or `ERROR: ` and the error term.
+// The term heap is reset to its mark after every clause, so a long script runs in the space
+// of its largest query. All output goes through stdio's stdout, as the resource's does.
+#include "runtime/embedded/embedded.hpp"
+
+namespace bdds::embedded {
+
+void shell::add_predicates(const resource& r) {
+    for (const predicate& p : r.predicates) {
+        const lookup_key k{host_.terms().atom_of(host_.terms().atom(p.name)), static_cast<std::uint32_t>(p.arity)};
+        predicates_.emplace(k, p);  // the first entry of a name and arity wins
+    }
+}
+
+bool shell::run(std::FILE* in, const std::string& source_name) {
+    term_store& t = host_.terms();
+    reader rd(in, t);
+    bool clean = true;
+    for (;;) {
+        const heap_mark mark = t.mark();
+        const read_result r = rd.read();
+        if (r.status == read_result::end_of_file) break;
+        if (r.status == read_result::syntax_error) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "%s:%d: syntax error: %s\n", source_name.c_str(), r.line, r.message.c_str());
+            clean = false;
+        } else {
+            run_query(r);
+        }
+        t.reset(mark);
+    }
+    return clean;
+}
+
+void shell::run_query(const read_result& q) {
+    term_store& t = host_.terms();
+    word goal = t.deref(q.query);
+    // A clause written as a directive or a query runs its goal.
+    if (t.kind(goal) == term_kind::compound && t.arity(goal) == 1) {
+        const std::string& n = t.atom_text(t.atom_of(goal));
+        if (n == ":-" || n == "?-") goal = t.arg(goal, 1);
+    }
+    word error = 0;
+    const call_outcome outcome = solve(goal, error);
+    std::string line;
+    if (outcome == call_outcome::error) {
+        line = "ERROR: " + format_term(t, error, true);
+    } else if (outcome == call_outcome::failure) {
+        line = "false.";
+    } else {
+        for (const named_variable& v : q.variables) {
+            if (v.name.starts_with("_")) continue;
+            if (!line.empty()) line += ", ";
+            line += v.name + " = " + format_term(t, v.var, true, 699);
+        }
+        line += line.empty() ? "true." : ".";
+    }
+    if (!console_at_line_start()) std::fputc('\n', stdout);
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+}
+
+call_outcome shell::solve(word goal, word& error) {
+    term_store& t = host_.terms();
+    auto raise = [&](word formal, word context) {
+        error = t.compound(kError, {formal, context});
+        return call_outcome::error;
+    };
+    std::vector<word> todo{goal};
+    std::vector<word> args;
+    while (!todo.empty()) {
+        const word g = t.deref(todo.back());
+        todo.pop_back();
+        if (t.kind(g) == term_kind::variable) return raise(t.atom("instantiation_error"), t.variable());
+        if (t.kind(g) == term_kind::integer) {
+            return raise(t.compound(t.atom_of(t.atom("type_error")), {t.atom("callable"), g}), t.variable());
+        }
+        const atom_id name = t.atom_of(g);
+        const std::uint32_t n = t.arity(g);
+        if (name == kComma && n == 2) {
+            todo.push_back(t.arg(g, 2));
+            todo.push_back(t.arg(g, 1));
+            continue;
+        }
+        if (n == 0 && name == kTrue) continue;
+        if (n == 0 && name == kFail) return call_outcome::failure;
+        if (n == 0 && name == kNl) {
+            std::fputc('\n', stdout);
+            continue;
+        }
+        if (n == 1 && name == kWrite) {
+            std::fputs(format_term(t, t.arg(g, 1), false).c_str(), stdout);
+            continue;
+        }
+        if (n == 2 && (name == kEquals || name == kIdentical || name == kNotIdentical)) {
+            const bool ok = name == kEquals      ? t.unify(t.arg(g, 1), t.arg(g, 2))
+                            : name == kIdentical ? t.identical(t.arg(g, 1), t.arg(g, 2))
+                                                 : !t.identical(t.arg(g, 1), t.arg(g, 2));
+            if (!ok) return call_outcome::failure;
+            continue;
+        }
+        const auto it = predicates_.find({name, n});
+        if (it == predicates_.end()) {
+            const word indicator = t.compound(kSlash, {term_store::atom_word(name), t.integer(n)});
+            return raise(t.compound(t.atom_of(t.atom("existence_error")), {t.atom("procedure"), indicator}),
+                         indicator);
+        }
+        args.clear();
+        for (std::uint32_t i = 1; i <= n; ++i) args.push_back(t.arg(g, i));
+        const call_result r = host_.call(it->second.stub, args);
+        if (!r.stack_intact || !r.status_intact) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "bdds: warning: %s/%u returned with %s\n", it->second.name.c_str(), n,
+                         !r.stack_intact ? "term references not given back" : "its status word not 1");
+        }
+        if (r.outcome == call_outcome::failure) return call_outcome::failure;
+        if (r.outcome == call_outcome::error) {
+            error = r.error;
+            return call_outcome::error;
+        }
+    }
+    return call_outcome::success;
+}
+
+}  // namespace bdds::embedded
