@@ -1,0 +1,164 @@
+// Completion: pairwise unions of set families (complete, complete_or), the superset closure
+// (complete_one, complete_one_or) and the initial set-sharing function.
+// complete gives the pairwise unions only when both arguments are closed under union, since its
+// a == b shortcut relies on that; complete_or(a, b, c) is lub(c, complete(a, b)) for all arguments,
+// and the superset closures are exact for all. Each call probes its cache once, after its
+// terminal cases; the accumulator threaded through the recursive calls fixes what is stored.
+#include "sharing/sharing.hpp"
+
+namespace bdds {
+
+namespace {
+
+inline int top_of(bdd f) { return node_at(f).value; }
+
+// The variable complete descends on: the true terminal tests none, so it sorts after every variable.
+inline int complete_var(bdd x) { return x == 1 ? MAXVAR : top_of(x); }
+
+// Children of f on variable v: its own when f tests v, else f itself twice.
+inline void cofactors(bdd f, int v, bdd& f1, bdd& f0) {
+    if (!IS_TERMINAL(f) && node_at(f).value == v) {
+        f1 = node_at(f).tr;
+        f0 = node_at(f).fa;
+    } else {
+        f1 = f0 = f;
+    }
+}
+
+}  // namespace
+
+bdd init_set_sharing(int n) {
+    if (n <= 1) return 1;                // at most one of at most one variable: no constraint
+    if (n > MAXVAR - 1) n = MAXVAR - 1;  // there is no variable beyond MAXVAR-1 to constrain
+    bdd none = 1;    // no variable of i+1..n is true
+    bdd atmost = 1;  // at most one variable of i..n is true
+    int i = n;
+    do {
+        none = make_node(i, 0, none);
+        --i;
+        atmost = make_node(i, none, atmost);
+    } while (i > 1);
+    return atmost;
+}
+
+bdd complete_one(bdd f) {
+    if (IS_TERMINAL(f)) return f;  // the superset closure of the empty and of the full family is itself
+
+    single_entry& e = complete_one_computed_cache[complete_one_slot(f)];
+    if (e.f == f) return e.result;
+
+    const node& n = node_at(f);
+    const bdd F = complete_one(n.fa);
+    const bdd T = complete_one_or(n.tr, F);  // a set with top is above a member with or without it
+    const bdd r = make_node(n.value, T, F);
+    e = {f, r};
+    return r;
+}
+
+bdd complete_one_or(bdd x, bdd y) {
+    if (y == 1) return 1;                // 1 ∨ ↑x = 1
+    if (y == 0) return complete_one(x);  // 0 ∨ ↑x = ↑x
+    if (x == 1) return 1;                // y ∨ ↑1 = 1
+    if (x == 0) return y;                // y ∨ ↑0 = y, closed or not
+
+    pair_entry& e = complete_one_or_computed_cache[complete_one_or_slot(x, y)];
+    if (e.lo == x && e.hi == y) return e.result;
+
+    const int vx = top_of(x), vy = top_of(y);
+    const int top = vx < vy ? vx : vy;
+    bdd x1, x0, y1, y0;
+    cofactors(x, top, x1, x0);
+    cofactors(y, top, y1, y0);
+    bdd T, F;
+    if (vx < vy) {
+        F = complete_one_or(x0, y);
+        T = complete_one_or(x1, F);
+    } else if (vx == vy) {
+        F = complete_one_or(x0, y0);
+        T = complete_one_or(x1, complete_one_or(x0, y1));
+    } else {
+        F = complete_one_or(x, y0);
+        T = complete_one_or(x, y1);
+    }
+    const bdd r = make_node(top, T, F);
+    e = {x, y, r};
+    return r;
+}
+
+bdd complete(bdd a, bdd b) {
+    if (a == b) return a;            // a ⊔ a = a when a is closed under union
+    if (a == 0 || b == 0) return 0;  // 0 ⊔ b = a ⊔ 0 = 0
+    const bdd lo = a < b ? a : b;
+    const bdd hi = a < b ? b : a;
+
+    pair_entry& e = complete_computed_cache[complete_slot(lo, hi)];
+    if (e.lo == lo && e.hi == hi) return e.result;
+
+    const int vl = complete_var(lo), vh = complete_var(hi);  // not both MAXVAR, as lo != hi
+    const int top = vl < vh ? vl : vh;
+    bdd l1, l0, h1, h0;
+    cofactors(lo, top, l1, l0);
+    cofactors(hi, top, h1, h0);
+    bdd T, F;
+    if (vl == vh) {
+        F = complete(l0, h0);
+        bdd acc = complete(l1, h0);
+        acc = complete_or(l1, h1, acc);
+        T = complete_or(l0, h1, acc);
+    } else if (vl < vh) {
+        F = complete(l0, hi);
+        T = complete_or(l1, hi, F);
+    } else {
+        F = complete(lo, h0);
+        T = complete_or(lo, h1, F);
+    }
+    const bdd r = make_node(top, T, F);
+    e = {lo, hi, r};
+    return r;
+}
+
+bdd complete_or(bdd a, bdd b, bdd c) {
+    if (c == 1) return 1;                         // 1 ∨ x = 1
+    if (a == b) return lub(a, c);                 // c ∨ (a ⊔ a) = c ∨ a
+    if (a == 0 || b == 0) return c;               // c ∨ (0 ⊔ b) = c
+    if (a == 1) return complete_one_or(b, c);     // c ∨ (1 ⊔ b) = c ∨ ↑b
+    if (b == 1) return complete_one_or(a, c);     // c ∨ (a ⊔ 1) = c ∨ ↑a
+    if (c == 0) return complete(a, b);            // 0 ∨ (a ⊔ b) = a ⊔ b
+    const bdd lo = a < b ? a : b;
+    const bdd hi = a < b ? b : a;
+
+    complete_or_entry& e = complete_or_computed_cache[complete_or_slot(lo, hi, c)];
+    if (e.lo == lo && e.hi == hi && e.h == c) return e.result;
+
+    // p has the smaller top variable, lo when both are equal.
+    const bdd p = top_of(hi) < top_of(lo) ? hi : lo;
+    const bdd q = p == lo ? hi : lo;
+    const int vp = top_of(p), vq = top_of(q), vc = top_of(c);
+    const int top = vc < vp ? vc : vp;
+    bdd p1, p0, q1, q0, c1, c0;
+    cofactors(p, top, p1, p0);
+    cofactors(q, top, q1, q0);
+    cofactors(c, top, c1, c0);
+    bdd T, F;
+    if (vc < vp) {  // only c tests top
+        F = complete_or(p, q, c0);
+        T = complete_or(p, q, c1);
+    } else if (vp == vq) {  // p and q test top; c may or may not
+        bdd acc = complete_or(p1, q1, c1);
+        acc = complete_or(p1, q0, acc);
+        T = complete_or(p0, q1, acc);
+        F = complete_or(p0, q0, c0);
+    } else if (vc == vp) {  // p and c test top, q does not
+        const bdd acc = complete_or(p0, q, c1);
+        T = complete_or(p1, q, acc);
+        F = complete_or(p0, q, c0);
+    } else {  // only p tests top: the else-child seeds the then-child
+        F = complete_or(p0, q, c);
+        T = complete_or(p1, q, F);
+    }
+    const bdd r = make_node(top, T, F);
+    e = {lo, hi, c, r};
+    return r;
+}
+
+}  // namespace bdds

@@ -1,0 +1,242 @@
+// Up-closure, complement, down-closure and pairwise intersection against explicit set families
+// over up to six variables (0..k-1 and scattered across 0..127); laws on wider random functions;
+// functions with few nodes and astronomically many paths; the caches of upclose and bin.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "oracle/families.hpp"
+#include "oracle/oracle.hpp"
+#include "sharing/sharing.hpp"
+
+namespace bdds {
+namespace {
+
+using oracle::bdd_of;
+using oracle::family;
+using oracle::random_family;
+using oracle::rng;
+using oracle::show_family;
+
+std::vector<int> round_vars(rng& r, int k, int round) {
+    return round % 2 == 0 ? oracle::first_vars(k) : oracle::random_vars(r, k);
+}
+
+bdd x(int v) { return variableRep(v); }
+bdd neg(bdd f) { return implies(f, 0); }
+
+TEST(ClosuresOracle, ClosuresAndComplementsOfOneFamily) {
+    const std::uint64_t seed = oracle::test_seed(0x5EED4201);
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " (rerun with BDDS_SEED)");
+    rng r{seed};
+    initRep();
+    for (int k = 1; k <= 6; ++k)
+        for (int round = 0; round < 300; ++round) {
+            const std::vector<int> vars = round_vars(r, k, round);
+            const family a = random_family(r, k);
+            const bdd f = bdd_of(a, vars);
+            const std::string fam = show_family(a, vars);
+            EXPECT_EQ(upclose(f), bdd_of(oracle::union_closure(a, k), vars)) << "upclose of " << fam;
+            EXPECT_EQ(coneg(f), bdd_of(oracle::complements(a, k), vars)) << "coneg of " << fam;
+            EXPECT_EQ(bdd_down(f), bdd_of(oracle::intersection_closure(a, k), vars)) << "bdd_down of " << fam;
+            EXPECT_EQ(bin_univ(f), bdd_of(oracle::subset_closure(a, k), vars)) << "bin_univ of " << fam;
+        }
+    check_store();
+}
+
+TEST(ClosuresOracle, PairwiseIntersections) {
+    const std::uint64_t seed = oracle::test_seed(0x5EED4202);
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " (rerun with BDDS_SEED)");
+    rng r{seed};
+    initRep();
+    for (int k = 1; k <= 6; ++k)
+        for (int round = 0; round < 300; ++round) {
+            const std::vector<int> vars = round_vars(r, k, round);
+            const family a = random_family(r, k);
+            const family b = round % 7 == 0 ? a : round % 7 == 1 ? oracle::all_sets(k) : random_family(r, k);
+            const bdd fa = bdd_of(a, vars), fb = bdd_of(b, vars);
+            EXPECT_EQ(bin(fa, fb), bdd_of(oracle::pairwise_intersections(a, b, k), vars))
+                << "a: " << show_family(a, vars) << "\nb: " << show_family(b, vars);
+        }
+    check_store();
+}
+
+// Laws for every argument, on functions too wide for the oracle.
+TEST(ClosuresIdentities, HoldForRandomFunctions) {
+    const std::uint64_t seed = oracle::test_seed(0x5EED4203);
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " (rerun with BDDS_SEED)");
+    rng r{seed};
+    for (int round = 0; round < 150; ++round) {
+        if (round % 50 == 0) initRep();
+        const std::vector<int> vars = oracle::random_vars(r, 12);
+        const bdd f = oracle::random_expression(r, vars, 5).first;
+        const bdd g = oracle::random_expression(r, vars, 5).first;
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        EXPECT_EQ(coneg(coneg(f)), f);
+        EXPECT_EQ(bin(f, g), bin(g, f));
+        EXPECT_EQ(bin(1, f), bin_univ(f));
+        EXPECT_EQ(bin(f, 1), bin_univ(f));
+        const bdd up = upclose(f), down = bdd_down(f);
+        EXPECT_EQ(upclose(up), up);
+        EXPECT_EQ(bdd_down(down), down);
+        EXPECT_EQ(implies(f, up), 1u);
+        EXPECT_EQ(implies(f, down), 1u);
+        EXPECT_EQ(bin(down, down), down) << "closed under intersection";
+        // Complements turn intersections into unions: with coneg(a), coneg(b) closed under
+        // union, coneg(bin(a, b)) is their completion.
+        const bdd a = down, b = bdd_down(g);
+        EXPECT_EQ(coneg(bin(a, b)), complete(coneg(a), coneg(b)));
+    }
+    check_store();
+}
+
+TEST(ClosuresIdentities, UpcloseOfInitialSharingIsTrue) {
+    initRep();
+    for (int n = -1; n < MAXVAR; ++n) EXPECT_EQ(upclose(init_set_sharing(n)), 1u) << n;
+    check_store();
+}
+
+TEST(ClosuresKnownAnswers, TwoVariables) {
+    initRep();
+    const bdd x1 = x(1), x2 = x(2);
+    const bdd xor12 = ite(x1, neg(x2), x2), or12 = lub(x1, x2), and12 = glb(x1, x2);
+    const bdd nor12 = glb(neg(x1), neg(x2));
+    struct row {
+        const char* law;
+        bdd got, want;
+    };
+    const row rows[] = {
+        {"upclose(x1 xor x2) = x1 ∨ x2", upclose(xor12), or12},
+        {"upclose(x1 ∧ x2) = itself", upclose(and12), and12},
+        {"upclose(¬x1 ∧ ¬x2) = itself", upclose(nor12), nor12},
+        {"bdd_down(x1 xor x2) = ¬(x1 ∧ x2)", bdd_down(xor12), neg(and12)},
+        {"bdd_down(x1 ∨ x2) = true", bdd_down(or12), 1},
+        {"bdd_down(x1 ∧ x2) = itself", bdd_down(and12), and12},
+        {"coneg(x1) = ¬x1", coneg(x1), neg(x1)},
+        {"bin(x1, x2) = true", bin(x1, x2), 1},
+        {"bin(x1, x1) = x1", bin(x1, x1), x1},
+        {"bin_univ(x1) = true", bin_univ(x1), 1},
+        {"bin_univ(¬x1) = ¬x1", bin_univ(neg(x1)), neg(x1)},
+        {"bin_univ(x1 ∧ x2) = true", bin_univ(and12), 1},
+    };
+    for (const row& r : rows) EXPECT_EQ(r.got, r.want) << r.law;
+    check_store();
+}
+
+// Two nodes a pair of variables, 2^64 or 3^64 paths over all 128 variables: only a walk
+// that remembers its results per node gets through.
+//   pairs_iff:  ∧ (x2i ↔ x2i+1)    the unions of pairs: closed under union, intersection, coneg
+//   pairs_nand: ∧ ¬(x2i ∧ x2i+1)   closed under subsets, so under intersection too
+TEST(ClosuresManyPaths, CostFollowsNodesNotPaths) {
+    initRep();
+    bdd pairs_iff = 1, pairs_nand = 1;
+    for (int i = MAXVAR / 2 - 1; i >= 0; --i) {
+        pairs_iff = make_node(2 * i, make_node(2 * i + 1, pairs_iff, 0), make_node(2 * i + 1, 0, pairs_iff));
+        pairs_nand = make_node(2 * i, make_node(2 * i + 1, 0, pairs_nand), pairs_nand);
+    }
+    EXPECT_EQ(coneg(pairs_iff), pairs_iff);
+    EXPECT_EQ(upclose(pairs_iff), pairs_iff);
+    EXPECT_EQ(bdd_down(pairs_iff), pairs_iff);
+    EXPECT_EQ(bin_univ(pairs_iff), 1u);
+    EXPECT_EQ(bin_univ(pairs_nand), pairs_nand);
+    EXPECT_EQ(bdd_down(pairs_nand), pairs_nand);
+    EXPECT_EQ(coneg(coneg(pairs_nand)), pairs_nand);
+    EXPECT_EQ(bin(pairs_nand, pairs_nand), pairs_nand);
+    // Complemented, the nand pairs become "at least one of each pair": closed under union.
+    const bdd pairs_or = coneg(pairs_nand);
+    EXPECT_EQ(upclose(pairs_or), pairs_or);
+    EXPECT_EQ(bin(pairs_iff, pairs_nand), pairs_nand) << "every independent set is a pair union's subset";
+    check_store();
+}
+
+bool all_zero(const void* p, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i)
+        if (b[i] != 0) return false;
+    return true;
+}
+
+// After initRep the references below name nothing: a call that read one would fault.
+TEST(ClosuresTerminalCases, DecideBeforeReading) {
+    initRep();
+    const bdd f = glb(x(1), x(2));
+    initRep();
+    for (bdd t : {0u, 1u}) {
+        EXPECT_EQ(upclose(t), t);
+        EXPECT_EQ(coneg(t), t);
+        EXPECT_EQ(bdd_down(t), t);
+        EXPECT_EQ(bin_univ(t), t);
+    }
+    EXPECT_EQ(bin(0, f), 0u);
+    EXPECT_EQ(bin(f, 0), 0u);
+    EXPECT_EQ(bin(1, 1), 1u);
+    EXPECT_EQ(bin(0, 1), 0u);
+    EXPECT_TRUE(all_zero(upclose_computed_cache, sizeof upclose_computed_cache));
+    EXPECT_TRUE(all_zero(bin_computed_cache, sizeof bin_computed_cache));
+}
+
+TEST(ClosuresCaches, UpcloseKeysItsArgument) {
+    initRep();
+    const bdd f = ite(x(1), x(3), x(4));
+    const bdd r = upclose(f);
+    single_entry& e = upclose_computed_cache[upclose_slot(f)];
+    EXPECT_EQ(e.f, f);
+    EXPECT_EQ(e.result, r);
+    e.result = x(100);
+    EXPECT_EQ(upclose(f), x(100));
+}
+
+TEST(ClosuresCaches, UpcloseJoinsItsClosedBranchesThroughCompleteOr) {
+    if (COMPUTED_TABLE_SIZE == 1) GTEST_SKIP() << "a one-slot cache keeps only the last entry";
+    initRep();
+    const bdd x3 = x(3), x4 = x(4);
+    upclose(ite(x(1), x3, x4));
+    const complete_or_entry& e = complete_or_computed_cache[complete_or_slot(x3, x4, x3)];
+    EXPECT_EQ(e.lo, x3);  // x3 was made first
+    EXPECT_EQ(e.hi, x4);
+    EXPECT_EQ(e.h, x3) << "R = complete_or(T, F, T)";
+}
+
+TEST(ClosuresCaches, BinSharesOneEntryForBothOrders) {
+    initRep();
+    // b is the smaller reference; a, made later, has the smaller top variable.
+    const bdd b = glb(x(5), x(6));
+    const bdd a = glb(neg(x(1)), x(2));
+    ASSERT_LT(b, a);
+    const bdd r = bin(a, b);
+    EXPECT_EQ(r, neg(x(1)));
+    pair_entry& e = bin_computed_cache[bin_slot(b, a)];
+    EXPECT_EQ(e.lo, b);
+    EXPECT_EQ(e.hi, a);
+    EXPECT_EQ(e.result, r);
+    e.result = x(100);
+    EXPECT_EQ(bin(a, b), x(100));
+    EXPECT_EQ(bin(b, a), x(100));
+}
+
+TEST(ClosuresCaches, BinStopsAtTrueAndStoresNothingThen) {
+    initRep();
+    const bdd x1 = x(1), x2 = x(2);
+    EXPECT_EQ(bin(x1, x2), 1u);
+    const pair_entry& e = bin_computed_cache[bin_slot(x1, x2)];
+    EXPECT_FALSE(e.lo == x1 && e.hi == x2) << "a true then-child returns at once";
+}
+
+TEST(ClosuresCaches, BinSkipsTheRemainingPairsOnceTheElseChildIsTrue) {
+    if (COMPUTED_TABLE_SIZE == 1) GTEST_SKIP() << "a one-slot cache keeps only the last entry";
+    initRep();
+    // a = (1 ? 2 : ¬5 ∧ 6), b = (1 ? 3 : 4): bin(a1, b0) = bin(x2, x4) is true already,
+    // so bin(a0, b1), which would be stored, is never asked.
+    const bdd a0 = glb(neg(x(5)), x(6)), b1 = x(3);
+    const bdd a = ite(x(1), x(2), a0), b = ite(x(1), b1, x(4));
+    EXPECT_EQ(bin(a, b), 1u);
+    const bdd lo = a0 < b1 ? a0 : b1, hi = a0 < b1 ? b1 : a0;
+    const pair_entry& e = bin_computed_cache[bin_slot(lo, hi)];
+    EXPECT_FALSE(e.lo == lo && e.hi == hi);
+    EXPECT_EQ(bin(a0, b1), neg(x(5)));
+    EXPECT_TRUE(e.lo == lo && e.hi == hi) << "the pair is one that is stored when asked";
+}
+
+}  // namespace
+}  // namespace bdds

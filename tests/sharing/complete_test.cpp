@@ -1,0 +1,298 @@
+// Completion against explicit set families over up to six variables, both 0..k-1 and scattered
+// across 0..127; the identities that hold for every argument, on larger random functions;
+// init_set_sharing's shape; which cache entries a call fills and which a repeated call hits.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "oracle/families.hpp"
+#include "oracle/oracle.hpp"
+#include "sharing/sharing.hpp"
+
+namespace bdds {
+namespace {
+
+using oracle::bdd_of;
+using oracle::family;
+using oracle::random_family;
+using oracle::rng;
+using oracle::show_family;
+
+// Variables of one round: 0..k-1 on even rounds, k scattered across 0..127 on odd ones.
+std::vector<int> round_vars(rng& r, int k, int round) {
+    return round % 2 == 0 ? oracle::first_vars(k) : oracle::random_vars(r, k);
+}
+
+bdd x(int v) { return variableRep(v); }
+bdd neg(bdd f) { return implies(f, 0); }
+
+TEST(CompleteOracle, PairwiseUnionsOfFamiliesClosedUnderUnion) {
+    const std::uint64_t seed = oracle::test_seed(0x5EED4101);
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " (rerun with BDDS_SEED)");
+    rng r{seed};
+    initRep();
+    for (int k = 1; k <= 6; ++k)
+        for (int round = 0; round < 300; ++round) {
+            const std::vector<int> vars = round_vars(r, k, round);
+            const family a = oracle::union_closure(random_family(r, k), k);
+            const family b = round % 5 == 0 ? a : oracle::union_closure(random_family(r, k), k);
+            const family c = random_family(r, k);  // the accumulator need not be closed
+            const bdd fa = bdd_of(a, vars), fb = bdd_of(b, vars), fc = bdd_of(c, vars);
+            const family ab = oracle::pairwise_unions(a, b, k);
+            EXPECT_EQ(complete(fa, fb), bdd_of(ab, vars))
+                << "a: " << show_family(a, vars) << "\nb: " << show_family(b, vars);
+            EXPECT_EQ(complete_or(fa, fb, fc), bdd_of(ab | c, vars))
+                << "a: " << show_family(a, vars) << "\nb: " << show_family(b, vars)
+                << "\nc: " << show_family(c, vars);
+        }
+    check_store();
+}
+
+TEST(CompleteOracle, SupersetClosureOfEveryFamily) {
+    const std::uint64_t seed = oracle::test_seed(0x5EED4102);
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " (rerun with BDDS_SEED)");
+    rng r{seed};
+    initRep();
+    for (int k = 1; k <= 6; ++k)
+        for (int round = 0; round < 300; ++round) {
+            const std::vector<int> vars = round_vars(r, k, round);
+            const family a = random_family(r, k), y = random_family(r, k);
+            const bdd fa = bdd_of(a, vars), fy = bdd_of(y, vars);
+            const family up = oracle::superset_closure(a, k);
+            EXPECT_EQ(complete_one(fa), bdd_of(up, vars)) << "f: " << show_family(a, vars);
+            EXPECT_EQ(complete_one_or(fa, fy), bdd_of(up | y, vars))
+                << "x: " << show_family(a, vars) << "\ny: " << show_family(y, vars);
+        }
+    check_store();
+}
+
+// Laws for every argument, closed under union or not, on functions too wide for the oracle.
+TEST(CompleteIdentities, HoldForRandomFunctions) {
+    const std::uint64_t seed = oracle::test_seed(0x5EED4103);
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " (rerun with BDDS_SEED)");
+    rng r{seed};
+    for (int round = 0; round < 150; ++round) {
+        if (round % 50 == 0) initRep();
+        const std::vector<int> vars = oracle::random_vars(r, 10);
+        const bdd a = oracle::random_expression(r, vars, 4).first;
+        const bdd b = oracle::random_expression(r, vars, 4).first;
+        const bdd c = oracle::random_expression(r, vars, 4).first;
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const bdd ab = complete(a, b);
+        EXPECT_EQ(complete(b, a), ab);
+        EXPECT_EQ(complete_or(a, b, c), lub(c, ab));
+        EXPECT_EQ(complete_or(b, a, c), lub(c, ab));
+        EXPECT_EQ(complete(1, a), complete_one(a));
+        EXPECT_EQ(complete(a, 1), complete_one(a));
+        EXPECT_EQ(complete_one_or(a, c), lub(c, complete_one(a)));
+        // Completing two families closed under union gives one closed under union.
+        const bdd ua = upclose(a), ub = upclose(b);
+        const bdd u = complete(ua, ub);
+        EXPECT_EQ(upclose(u), u);
+        EXPECT_EQ(implies(u, glb(complete_one(ua), complete_one(ub))), 1u) << "X ∪ Y is above X and Y";
+    }
+    check_store();
+}
+
+TEST(CompleteIdentities, ShortcutsOnFamiliesNotClosedUnderUnion) {
+    initRep();
+    const bdd x1 = x(1), x2 = x(2), x5 = x(5);
+    const bdd exactly_one = ite(x1, neg(x2), x2);  // {1} and {2}: their union {1,2} is missing
+    struct row {
+        const char* law;
+        bdd got, want;
+    };
+    const row rows[] = {
+        {"complete(f, f) = f, not its pairwise unions", complete(exactly_one, exactly_one), exactly_one},
+        {"complete(f, g) pairs {1} with {2}", complete(exactly_one, x5), glb(lub(x1, x2), x5)},
+        {"complete_or(a, a, c) = lub(a, c)", complete_or(exactly_one, exactly_one, x5), lub(exactly_one, x5)},
+        {"complete_one_or(false, y) = y", complete_one_or(0, exactly_one), exactly_one},
+        {"complete(x1, x2) = x1 ∧ x2", complete(x1, x2), glb(x1, x2)},
+        {"complete(x1, ¬x1) = x1", complete(x1, neg(x1)), x1},
+        {"complete_one(¬x1) = true: the empty set is a member", complete_one(neg(x1)), 1},
+        {"complete_one(x1) = x1", complete_one(x1), x1},
+    };
+    for (const row& r : rows) EXPECT_EQ(r.got, r.want) << r.law;
+    check_store();
+}
+
+bool all_zero(const void* p, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i)
+        if (b[i] != 0) return false;
+    return true;
+}
+
+// After initRep the references below name nothing: a call that read one would fault.
+TEST(CompleteTerminalCases, DecideBeforeReadingOrProbing) {
+    initRep();
+    const bdd f = glb(x(1), x(2)), g = x(3);
+    initRep();
+    EXPECT_EQ(complete_or(f, g, 1), 1u);
+    EXPECT_EQ(complete_or(0, f, g), g);
+    EXPECT_EQ(complete_or(f, 0, g), g);
+    EXPECT_EQ(complete(f, f), f);
+    EXPECT_EQ(complete(0, f), 0u);
+    EXPECT_EQ(complete(f, 0), 0u);
+    EXPECT_EQ(complete_one_or(f, 1), 1u);
+    EXPECT_EQ(complete_one_or(1, f), 1u);
+    EXPECT_EQ(complete_one_or(0, f), f);
+    EXPECT_EQ(complete_one(0), 0u);
+    EXPECT_EQ(complete_one(1), 1u);
+    EXPECT_EQ(complete_or(1, 1, 0), 1u);
+    EXPECT_EQ(complete(1, 1), 1u);
+    EXPECT_TRUE(all_zero(complete_or_computed_cache, sizeof complete_or_computed_cache));
+    EXPECT_TRUE(all_zero(complete_computed_cache, sizeof complete_computed_cache));
+    EXPECT_TRUE(all_zero(complete_one_or_computed_cache, sizeof complete_one_or_computed_cache));
+    EXPECT_TRUE(all_zero(complete_one_computed_cache, sizeof complete_one_computed_cache));
+}
+
+TEST(InitSetSharing, AtMostOneOfVariablesOneToN) {
+    initRep();
+    for (int n : {-2147483647 - 1, -5, 0, 1}) EXPECT_EQ(init_set_sharing(n), 1u) << n;
+    for (int n = 2; n <= 9; ++n) {
+        const std::vector<int> vars = oracle::first_vars(n + 1);  // 0 is listed but never tested
+        const oracle::table t = oracle::truth_table(init_set_sharing(n), vars);
+        for (std::size_t s = 0; s < t.size(); ++s)
+            EXPECT_EQ(t[s], std::popcount(s >> 1) <= 1) << "n " << n << " set " << s;
+    }
+    // Across word boundaries: every assignment with at most one of 1..127 true, some with two.
+    const bdd all = init_set_sharing(127);
+    for (int v = 0; v < MAXVAR; ++v) {
+        EXPECT_TRUE(oracle::eval(all, [&](int u) { return u == v || u == 0; })) << v;
+        if (v > 1) {
+            EXPECT_FALSE(oracle::eval(all, [&](int u) { return u == v || u == v - 1; })) << v;
+        }
+    }
+    EXPECT_TRUE(oracle::eval(all, [](int u) { return u == 0; }));
+    EXPECT_EQ(init_set_sharing(128), all) << "no variable lies beyond 127";
+    EXPECT_EQ(init_set_sharing(2147483647), all);
+    check_store();
+}
+
+TEST(InitSetSharing, MakesItsNodesInOrder) {
+    initRep();
+    const bdd r = init_set_sharing(3);
+    ASSERT_EQ(nodes_in_use(), 4);
+    //   (1)           d = make_node(1, c, b), made last
+    //  /    \.
+    // (2)c   (2)b     c = make_node(2, false, a), b = make_node(2, a, true)
+    //   \    /
+    //    (3)a         a = make_node(3, false, true), made first
+    const bdd a = 65536, b = 65537, c = 65538, d = 65539;
+    EXPECT_EQ(r, d);
+    const struct {
+        bdd ref;
+        int value;
+        bdd tr, fa;
+    } want[] = {{a, 3, 0, 1}, {b, 2, a, 1}, {c, 2, 0, a}, {d, 1, c, b}};
+    for (const auto& w : want) {
+        EXPECT_EQ(node_at(w.ref).value, w.value) << w.ref;
+        EXPECT_EQ(node_at(w.ref).tr, w.tr) << w.ref;
+        EXPECT_EQ(node_at(w.ref).fa, w.fa) << w.ref;
+    }
+}
+
+// A planted result proves that a call was answered from its entry.
+TEST(CompleteCaches, CompleteOneOrKeysItsArgumentsAsPassed) {
+    initRep();
+    const bdd a = glb(x(1), x(3)), b = x(2);
+    const bdd planted = x(100);
+    const bdd ab = complete_one_or(a, b);
+    pair_entry& e = complete_one_or_computed_cache[complete_one_or_slot(a, b)];
+    EXPECT_EQ(e.lo, a);
+    EXPECT_EQ(e.hi, b);
+    EXPECT_EQ(e.result, ab);
+    e.result = planted;
+    EXPECT_EQ(complete_one_or(a, b), planted);
+    EXPECT_EQ(complete_one_or(b, a), lub(a, complete_one(b))) << "(b, a) is another key";
+}
+
+TEST(CompleteCaches, CompleteOneKeysItsArgument) {
+    initRep();
+    const bdd f = lub(x(1), glb(x(2), x(3)));
+    const bdd r = complete_one(f);
+    single_entry& e = complete_one_computed_cache[complete_one_slot(f)];
+    EXPECT_EQ(e.f, f);
+    EXPECT_EQ(e.result, r);
+    e.result = x(100);
+    EXPECT_EQ(complete_one(f), x(100));
+}
+
+TEST(CompleteCaches, CompleteSharesOneEntryForBothOrders) {
+    initRep();
+    const bdd a = x(2), b = lub(x(1), x(3));  // a made first: the smaller reference, the larger top
+    ASSERT_LT(a, b);
+    const bdd planted = x(100);
+    const bdd r = complete(b, a);
+    pair_entry& e = complete_computed_cache[complete_slot(a, b)];
+    EXPECT_EQ(e.lo, a);
+    EXPECT_EQ(e.hi, b);
+    EXPECT_EQ(e.result, r);
+    e.result = planted;
+    EXPECT_EQ(complete(a, b), planted);
+    EXPECT_EQ(complete(b, a), planted);
+
+    // The true terminal is the smaller word of its key.
+    const bdd up = complete(a, 1);
+    pair_entry& t = complete_computed_cache[complete_slot(1, a)];
+    EXPECT_EQ(t.lo, 1u);
+    EXPECT_EQ(t.hi, a);
+    EXPECT_EQ(t.result, up);
+    t.result = planted;
+    EXPECT_EQ(complete(1, a), planted);
+}
+
+TEST(CompleteCaches, CompleteOrOrdersOnlyItsFirstTwoArguments) {
+    initRep();
+    const bdd a = x(4), b = glb(x(1), x(2)), c = x(3);
+    const bdd planted = x(100);
+    const bdd r = complete_or(b, a, c);
+    complete_or_entry& e = complete_or_computed_cache[complete_or_slot(a, b, c)];
+    EXPECT_EQ(e.lo, a);
+    EXPECT_EQ(e.hi, b);
+    EXPECT_EQ(e.h, c);
+    EXPECT_EQ(e.result, r);
+    e.result = planted;
+    EXPECT_EQ(complete_or(a, b, c), planted);
+    EXPECT_EQ(complete_or(b, a, c), planted);
+    EXPECT_NE(complete_or(a, c, b), planted);
+}
+
+// The partial results threaded through the recursion are the keys that reach the cache.
+TEST(CompleteCaches, AccumulatorsReachTheCacheInOrder) {
+    if (COMPUTED_TABLE_SIZE == 1) GTEST_SKIP() << "a one-slot cache keeps only the last entry";
+    initRep();
+    const bdd x3 = x(3), x4 = x(4), x5 = x(5), x6 = x(6);
+    const auto holds = [](bdd p, bdd q, bdd c) {
+        const bdd lo = p < q ? p : q, hi = p < q ? q : p;
+        const complete_or_entry& e = complete_or_computed_cache[complete_or_slot(lo, hi, c)];
+        return e.lo == lo && e.hi == hi && e.h == c;
+    };
+
+    // Both test 1: T = complete_or(a0, b1, complete_or(a1, b1, complete(a1, b0))).
+    const bdd a = ite(x(1), x3, x4), b = ite(x(1), x5, x6);
+    complete(a, b);
+    const bdd acc = lub(glb(x3, x6), glb(x3, x5));  // complete_or(a1, b1, complete(a1, b0))
+    EXPECT_TRUE(holds(x3, x5, glb(x3, x6)));
+    EXPECT_TRUE(holds(x4, x5, acc));
+    EXPECT_FALSE(holds(x4, x5, glb(x3, x6))) << "a0 with b1 comes last, onto both earlier pairs";
+
+    // Only p tests 1: the else-child F = complete_or(p0, q, c) seeds T = complete_or(p1, q, F).
+    // complete_or_slot reads lo >> 4, so p0 is made well before p to keep the two keys apart.
+    initRep();
+    const bdd p0 = x(4);
+    oracle::make_new_nodes(32);
+    const bdd p = ite(x(1), x(3), p0), q = x(5), c = x(6);
+    complete_or(p, q, c);
+    const bdd F = lub(x(6), glb(x(4), x(5)));
+    EXPECT_TRUE(holds(x(4), x(5), x(6)));
+    EXPECT_TRUE(holds(x(3), x(5), F));
+    EXPECT_FALSE(holds(x(3), x(5), x(6)));
+}
+
+}  // namespace
+}  // namespace bdds
