@@ -26,9 +26,12 @@ int var_entailed(bdd f, int v) {
 
     const node& n = node_at(f);
     int r;
-    if (n.value < v) r = var_entailed(n.tr, v) == 1 ? var_entailed(n.fa, v) : 0;
-    else if (n.value == v) r = n.fa == 0 ? 1 : 0;  // setting v false must make f false
-    else r = 0;                                     // f does not depend on v and is satisfiable
+    if (n.value < v)
+        r = var_entailed(n.tr, v) == 1 ? var_entailed(n.fa, v) : 0;
+    else if (n.value == v)
+        r = n.fa == 0 ? 1 : 0;  // setting v false must make f false
+    else
+        r = 0;  // f does not depend on v and is satisfiable
 
     e = {f, v, static_cast<word>(r)};
     return r;

@@ -44,9 +44,7 @@ bdd iff_conj_array(int v, int n, const std::int32_t array[]) { return build_iff<
 
 // The same nodes without the order tests. An element equal to v is left out here too, so
 // v never lands beneath its own node.
-bdd testing_iff_conj_array(int v, int n, const std::int32_t array[]) {
-    return build_iff<false>(v, n, array);
-}
+bdd testing_iff_conj_array(int v, int n, const std::int32_t array[]) { return build_iff<false>(v, n, array); }
 
 bdd restricted_iff_conj_array(int v, int n, const std::int32_t array[], int t) {
     if (v > t) return 1;  // v itself goes, and the bi-implication with it

@@ -38,21 +38,21 @@ inline bool bitset_equal(const bitset& s, const bitset& t) {
 }
 
 // Restriction (restrict.cpp). A threshold t keeps the variables 0..t; any int is accepted.
-bdd restrict(int v, bdd f);                      // ∃v. f
-bdd restrictThresh(int t, bdd f);                // every variable above t quantified away
-int exists_glb(bdd f, bdd g);                    // 1 when f ∧ g is satisfiable, else 0
-bdd restricted_glb(int t, bdd f, bdd g);         // restrictThresh(t, glb(f, g)) in one pass
+bdd restrict(int v, bdd f);               // ∃v. f
+bdd restrictThresh(int t, bdd f);         // every variable above t quantified away
+int exists_glb(bdd f, bdd g);             // 1 when f ∧ g is satisfiable, else 0
+bdd restricted_glb(int t, bdd f, bdd g);  // restrictThresh(t, glb(f, g)) in one pass
 bdd bdd_restrict_var(int v, bdd f);
 bdd bdd_restrict(int t, bdd f);
 
 // Renaming (rename.cpp). A map sends each variable x <= max to map[x], a variable or -1
 // (quantified away); variables above max are quantified away.
-extern std::int32_t rename_mapping[MAXVAR];      // scratch of bdd_tagging and bdd_rename_apart
+extern std::int32_t rename_mapping[MAXVAR];  // scratch of bdd_tagging and bdd_rename_apart
 bdd renameArray(bdd f, int max, const std::int32_t map[]);
 bdd reverseRenameArray(bdd f, int n, const std::int32_t list[]);  // list[1..n]: list[i] becomes i
-bdd ite_var(int v, bdd g, bdd h);                // (v ∧ g) ∨ (¬v ∧ h), v a variable
-bdd ite_var_g(int v, bdd g, bdd h);              // the same, g a terminal or above v
-bdd ite_var_h(int v, bdd g, bdd h);              // the same, h a terminal or above v
+bdd ite_var(int v, bdd g, bdd h);                                 // (v ∧ g) ∨ (¬v ∧ h), v a variable
+bdd ite_var_g(int v, bdd g, bdd h);                               // the same, g a terminal or above v
+bdd ite_var_h(int v, bdd g, bdd h);                               // the same, h a terminal or above v
 // Throw input_error{domain_bdd_variable, culprit} before any node is made: bdd_tagging when f
 // tests variable 64 (culprit 128); bdd_rename_apart when a variable i <= n of f would become
 // i + offset outside -1..127 (culprit that target; n above 127 acts as 127).
@@ -75,7 +75,7 @@ bool is_strictly_ascending_variables(int n, const std::int32_t a[]);
 
 // Entailment (entailment.cpp).
 extern bitset tmp_bitset;
-int var_entailed(bdd f, int v);                  // 1 when f entails v; any v is accepted
+int var_entailed(bdd f, int v);  // 1 when f entails v; any v is accepted
 // The set of variables f entails: a view of tmp_bitset or of a cache entry, valid until the
 // next vars_entailed or initRep.
 const bitset& vars_entailed(bdd f);

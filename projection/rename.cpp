@@ -19,9 +19,9 @@ namespace {
 inline int level(bdd f) { return IS_TERMINAL(f) ? MAXVAR : node_at(f).value; }
 
 bdd rename_rec(bdd f, int max, const std::int32_t map[], node_memo& memo) {
-    if (IS_TERMINAL(f)) return f;         // constants keep no variables
+    if (IS_TERMINAL(f)) return f;  // constants keep no variables
     const node& n = node_at(f);
-    if (n.value > max) return 1;          // all of them projected out; a node is satisfiable
+    if (n.value > max) return 1;  // all of them projected out; a node is satisfiable
     bdd r;
     if (memo.find(f, r)) return r;
     const int m = map[n.value];
@@ -167,8 +167,7 @@ bool check_reverse_rename(bdd f, int n, const std::int32_t list[], std::int64_t&
 }
 
 bdd bdd_tagging(bdd f) {
-    if (bitset_member(support_up_to(f, 64), 64))
-        throw input_error{input_fault::domain_bdd_variable, 64 + 64};
+    if (bitset_member(support_up_to(f, 64), 64)) throw input_error{input_fault::domain_bdd_variable, 64 + 64};
     for (int i = 64; i >= 0; --i) rename_mapping[i] = i + 64;
     return renameArray(f, 64, rename_mapping);
 }

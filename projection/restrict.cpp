@@ -18,13 +18,13 @@ namespace {
 inline int top_of(bdd f) { return node_at(f).value; }
 
 bdd restrict_rec(int v, bdd f, node_memo& memo) {
-    if (IS_TERMINAL(f)) return f;        // ∃v. c = c
+    if (IS_TERMINAL(f)) return f;  // ∃v. c = c
     const node& n = node_at(f);
-    if (n.value > v) return f;           // v does not occur below a larger variable
+    if (n.value > v) return f;  // v does not occur below a larger variable
     bdd r;
     if (memo.find(f, r)) return r;
     if (n.value == v) {
-        r = lub(n.tr, n.fa);             // ∃v. f = f[v:=1] ∨ f[v:=0]
+        r = lub(n.tr, n.fa);  // ∃v. f = f[v:=1] ∨ f[v:=0]
     } else {
         const bdd e = restrict_rec(v, n.fa, memo);
         r = make_node(n.value, restrict_rec(v, n.tr, memo), e);
@@ -34,9 +34,9 @@ bdd restrict_rec(int v, bdd f, node_memo& memo) {
 }
 
 bdd restrict_thresh_rec(int t, bdd f, node_memo& memo) {
-    if (IS_TERMINAL(f)) return f;        // a terminal has no variable to drop
+    if (IS_TERMINAL(f)) return f;  // a terminal has no variable to drop
     const node& n = node_at(f);
-    if (n.value > t) return 1;           // every variable below goes; a node is satisfiable
+    if (n.value > t) return 1;  // every variable below goes; a node is satisfiable
     bdd r;
     if (memo.find(f, r)) return r;
     const bdd e = restrict_thresh_rec(t, n.fa, memo);
@@ -87,8 +87,8 @@ void pair_begin_call() {
 }
 
 int exists_glb_rec(bdd f, bdd g) {
-    if (f == 0 || g == 0) return 0;      // 0 ∧ g = f ∧ 0 = 0
-    if (f == 1 || g == 1) return 1;      // the other one is a node, never false
+    if (f == 0 || g == 0) return 0;  // 0 ∧ g = f ∧ 0 = 0
+    if (f == 1 || g == 1) return 1;  // the other one is a node, never false
     const bdd lo = f < g ? f : g;
     const bdd hi = f < g ? g : f;
     {
@@ -98,9 +98,12 @@ int exists_glb_rec(bdd f, bdd g) {
     const node& a = node_at(f);
     const node& b = node_at(g);
     int r;
-    if (a.value < b.value) r = exists_glb_rec(a.tr, g) == 1 ? 1 : exists_glb_rec(a.fa, g);
-    else if (a.value > b.value) r = exists_glb_rec(f, b.tr) == 1 ? 1 : exists_glb_rec(f, b.fa);
-    else r = exists_glb_rec(a.tr, b.tr) == 1 ? 1 : exists_glb_rec(a.fa, b.fa);
+    if (a.value < b.value)
+        r = exists_glb_rec(a.tr, g) == 1 ? 1 : exists_glb_rec(a.fa, g);
+    else if (a.value > b.value)
+        r = exists_glb_rec(f, b.tr) == 1 ? 1 : exists_glb_rec(f, b.fa);
+    else
+        r = exists_glb_rec(a.tr, b.tr) == 1 ? 1 : exists_glb_rec(a.fa, b.fa);
     if (2 * (pair_count + 1) > pair_table.size()) pair_grow();
     pair_find(lo, hi) = {pair_epoch, lo, hi, r};
     ++pair_count;
@@ -138,11 +141,11 @@ int exists_glb(bdd f, bdd g) {
 }
 
 bdd restricted_glb(int t, bdd f, bdd g) {
-    if (f == 0) return 0;                        // 0 ∧ g = 0
-    if (f == 1) return restrictThresh(t, g);     // 1 ∧ g = g
-    if (g == 0) return 0;                        // f ∧ 0 = 0
-    if (g == 1) return restrictThresh(t, f);     // f ∧ 1 = f
-    if (f == g) return restrictThresh(t, f);     // f ∧ f = f
+    if (f == 0) return 0;                     // 0 ∧ g = 0
+    if (f == 1) return restrictThresh(t, g);  // 1 ∧ g = g
+    if (g == 0) return 0;                     // f ∧ 0 = 0
+    if (g == 1) return restrictThresh(t, f);  // f ∧ 1 = f
+    if (f == g) return restrictThresh(t, f);  // f ∧ f = f
     const bdd lo = f < g ? f : g;
     const bdd hi = f < g ? g : f;
 

@@ -22,7 +22,8 @@ function_table rename_table(const table& t, const std::vector<int>& vars, std::i
                             const std::vector<int>& map) {
     function_table out;
     for (int x : vars)
-        if (x <= max && map[static_cast<std::size_t>(x)] != -1) out.vars.push_back(map[static_cast<std::size_t>(x)]);
+        if (x <= max && map[static_cast<std::size_t>(x)] != -1)
+            out.vars.push_back(map[static_cast<std::size_t>(x)]);
     std::sort(out.vars.begin(), out.vars.end());
     out.vars.erase(std::unique(out.vars.begin(), out.vars.end()), out.vars.end());
     out.t.assign(std::size_t{1} << out.vars.size(), false);
@@ -35,7 +36,8 @@ function_table rename_table(const table& t, const std::vector<int>& vars, std::i
             const int x = vars[j];
             if (x > max || map[static_cast<std::size_t>(x)] == -1) continue;
             const std::size_t k = static_cast<std::size_t>(
-                std::lower_bound(out.vars.begin(), out.vars.end(), map[static_cast<std::size_t>(x)]) - out.vars.begin());
+                std::lower_bound(out.vars.begin(), out.vars.end(), map[static_cast<std::size_t>(x)]) -
+                out.vars.begin());
             const int bit = static_cast<int>((row >> j) & 1);
             if (value[k] == -1) value[k] = bit;
             agree = value[k] == bit;
@@ -120,6 +122,19 @@ bdd pair_chain(int first, const std::vector<int>& pairs) {
         r = make_node(a, make_node(a + 1, r, 0), make_node(a + 1, 0, r));
     }
     return r;
+}
+
+bdd count_mod(int first, int count, int m, int r) {
+    std::vector<bdd> level(static_cast<std::size_t>(m));  // by the count so far, modulo m
+    for (int c = 0; c < m; ++c) level[static_cast<std::size_t>(c)] = c == r ? 1 : 0;
+    for (int v = first + count - 1; v >= first; --v) {
+        std::vector<bdd> above(level.size());
+        for (int c = 0; c < m; ++c)
+            above[static_cast<std::size_t>(c)] = make_node(v, level[static_cast<std::size_t>((c + 1) % m)],
+                                                           level[static_cast<std::size_t>(c)]);
+        level = above;
+    }
+    return level[0];
 }
 
 std::vector<int> range(int from, int to) {

@@ -42,6 +42,9 @@ bdd parity(int first, int count);
 // The conjunction of x(first+2i) <-> x(first+2i+1) for i in `pairs` (ascending indices):
 // 3 nodes a pair, 2^|pairs| paths.
 bdd pair_chain(int first, const std::vector<int>& pairs);
+// True when the number of true variables among first..first+count-1 is r modulo m:
+// m nodes a variable at most.
+bdd count_mod(int first, int count, int m, int r);
 std::vector<int> range(int from, int to);  // from..to-1
 
 }  // namespace bdds::oracle

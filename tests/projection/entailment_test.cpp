@@ -43,9 +43,11 @@ TEST(Entailment, VarEntailedAndVarsEntailedEqualTheTable) {
             for (int v = 0; v < MAXVAR; ++v)
                 if (oracle::entails(t, vars, v)) bitset_add(want, v);
             for (int v : {-1, -100, 128, 1000, static_cast<int>(r.below(MAXVAR))})
-                ASSERT_EQ(bdd_entailed(f, v), oracle::entails(t, vars, v) ? 1 : 0) << "v=" << v << " f=" << show(t);
+                ASSERT_EQ(bdd_entailed(f, v), oracle::entails(t, vars, v) ? 1 : 0)
+                    << "v=" << v << " f=" << show(t);
             for (int v : vars) {
-                ASSERT_EQ(var_entailed(f, v), bitset_member(want, v) ? 1 : 0) << "v=" << v << " f=" << show(t);
+                ASSERT_EQ(var_entailed(f, v), bitset_member(want, v) ? 1 : 0)
+                    << "v=" << v << " f=" << show(t);
                 entailed += bitset_member(want, v);
             }
             const bitset got = vars_entailed(f);  // computed, or from the cache for a repeated f

@@ -18,7 +18,9 @@ using oracle::table;
 
 bdd x(int v) { return variableRep(v); }
 bdd nx(int v) { return make_node(v, 0, 1); }
-bdd iff(int v, std::vector<std::int32_t> a) { return iff_conj_array(v, static_cast<int>(a.size()), a.data()); }
+bdd iff(int v, std::vector<std::int32_t> a) {
+    return iff_conj_array(v, static_cast<int>(a.size()), a.data());
+}
 
 TEST(IffConjArray, NodeShapes) {
     initRep();
@@ -104,8 +106,8 @@ TEST(IffConjArray, HostCheckOfArrays) {
     struct row {
         std::vector<std::int32_t> a;
         bool ok;
-    } rows[] = {{{}, true},          {{0, 127}, true},  {{3}, true},      {{3, 3}, false},
-                {{5, 3}, false},     {{-1, 4}, false},  {{4, 128}, false}, {{1, 2, 4, 3}, false}};
+    } rows[] = {{{}, true},      {{0, 127}, true}, {{3}, true},       {{3, 3}, false},
+                {{5, 3}, false}, {{-1, 4}, false}, {{4, 128}, false}, {{1, 2, 4, 3}, false}};
     for (const row& c : rows)
         EXPECT_EQ(is_strictly_ascending_variables(static_cast<int>(c.a.size()), c.a.data()), c.ok)
             << testing::PrintToString(c.a);
@@ -116,8 +118,8 @@ TEST(IffConjArrayDeathTest, OrderTestsStopTheProcessWithTheirOwnText) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(iff(2, {7, 5}), "\\(vi\\) < prev");
     EXPECT_DEATH(iff(2, {5, 5}), "\\(vi\\) != prev");
-    EXPECT_DEATH(iff(9, {4, 1}), "\\(vi\\) < prev");          // the lower loop
-    EXPECT_DEATH(iff(2, {128}), "\\(vi\\) != prev");          // prev starts at 128
+    EXPECT_DEATH(iff(9, {4, 1}), "\\(vi\\) < prev");  // the lower loop
+    EXPECT_DEATH(iff(2, {128}), "\\(vi\\) != prev");  // prev starts at 128
     EXPECT_DEATH(ite_var_g(5, x(3), 1), "IS_TERMINAL\\(g\\) \\|\\| f < g->value");
     EXPECT_DEATH(ite_var_h(5, 1, x(5)), "IS_TERMINAL\\(h\\) \\|\\| f < h->value");
 }
@@ -163,13 +165,16 @@ TEST(AbstractExit, EqualsTheProjectedConjunctionWithTheRenamedFunction) {
         const int max = r.below(3) == 0 ? vg[r.below(vg.size())] : 127;
         std::vector<int> map(MAXVAR, 1 << 20);
         for (int v : vg)
-            if (v <= max) map[static_cast<std::size_t>(v)] = r.below(5) == 0 ? -1 : targets[r.below(targets.size())];
+            if (v <= max)
+                map[static_cast<std::size_t>(v)] = r.below(5) == 0 ? -1 : targets[r.below(targets.size())];
         const oracle::function_table renamed = oracle::rename_table(tg, vg, max, map);
         const std::vector<int> all = oracle::union_vars(vf, renamed.vars);
         const int t = r.below(5) == 0 ? -1 : all[r.below(all.size())];
-        const table both = oracle::map_table(oracle::widen(tf, vf, all), oracle::widen(renamed.t, renamed.vars, all),
-                                             [](bool p, bool q) { return p && q; });
-        ASSERT_EQ(abstract_exit(f, g, max, map.data(), t), from_table(oracle::exists_above(both, all, t), all))
+        const table both =
+            oracle::map_table(oracle::widen(tf, vf, all), oracle::widen(renamed.t, renamed.vars, all),
+                              [](bool p, bool q) { return p && q; });
+        ASSERT_EQ(abstract_exit(f, g, max, map.data(), t),
+                  from_table(oracle::exists_above(both, all, t), all))
             << "f=" << show(tf) << " g=" << show(tg) << " t=" << t;
     }
     check_store();
@@ -184,7 +189,8 @@ TEST(AbstractUnify, EdgeCases) {
         const char* law;
         bdd got, want;
     } rows[] = {
-        {"with true and threshold 127: the bi-implication", abstract_unify(1, 5, 3, a, 127), iff(5, {1, 4, 6})},
+        {"with true and threshold 127: the bi-implication", abstract_unify(1, 5, 3, a, 127),
+         iff(5, {1, 4, 6})},
         {"threshold -1 with false", abstract_unify(0, 5, 3, a, -1), 0},
         {"threshold -1 with a contradiction", abstract_unify(glb(x(5), nx(2)), 5, 1, one, -1), 0},
         {"threshold -1 with a consistent f", abstract_unify(glb(x(5), x(2)), 5, 1, one, -1), 1},

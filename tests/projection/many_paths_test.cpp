@@ -40,6 +40,18 @@ TEST(ManyPaths, RestrictAndThreshold) {
     check_store();
 }
 
+TEST(ManyPaths, ExistsGlbOfTwoCountersVisitsThousandsOfPairs) {
+    initRep();
+    // Over 100 variables, a count that is 0 modulo 11 and 6 modulo 13 would be 110: impossible.
+    // Before the search gives up, k + 1 pairs of nodes meet at level k: over 5000 in all.
+    const bdd elevens = oracle::count_mod(0, 100, 11, 0);
+    EXPECT_EQ(exists_glb(elevens, oracle::count_mod(0, 100, 13, 6)), 0);
+    EXPECT_EQ(exists_glb(oracle::count_mod(0, 100, 13, 6), elevens), 0);
+    EXPECT_EQ(exists_glb(elevens, oracle::count_mod(0, 100, 13, 1)), 1);  // 66 true variables
+    EXPECT_EQ(exists_glb(elevens, oracle::count_mod(0, 110, 13, 6)), 1);  // 99 true, then 11 of 100..109
+    check_store();
+}
+
 TEST(ManyPaths, Rename) {
     initRep();
     const bdd p = parity(0, 100);
@@ -64,7 +76,8 @@ TEST(ManyPaths, Rename) {
 
 TEST(ManyPaths, RenameReversingTheOrder) {
     if (COMPUTED_TABLE_SIZE == 1)
-        GTEST_SKIP() << "a reversing map rebuilds every level through ite_var, whose one-slot cache cannot keep up";
+        GTEST_SKIP()
+            << "a reversing map rebuilds every level through ite_var, whose one-slot cache cannot keep up";
     initRep();
     // x -> 99 - x sends the pair (2i, 2i+1) to (2j+1, 2j) with j = 49 - i, and parity to itself.
     std::int32_t reverse[MAXVAR];

@@ -46,11 +46,15 @@ TEST(RenameArray, EqualsTheRenamedTable) {
         for (int n = 0; n < 300; ++n) {
             const function fn = random_function(r, 12);
             // Few targets, so variables merge; their order is unrelated to the sources'.
-            const std::vector<int> targets = oracle::random_vars(r, 1 + static_cast<int>(r.below(fn.vars.size() + 1)));
-            const int max = r.below(3) == 0 ? fn.vars[r.below(fn.vars.size())] : 127 + static_cast<int>(r.below(3));
+            const std::vector<int> targets =
+                oracle::random_vars(r, 1 + static_cast<int>(r.below(fn.vars.size() + 1)));
+            const int max =
+                r.below(3) == 0 ? fn.vars[r.below(fn.vars.size())] : 127 + static_cast<int>(r.below(3));
             std::vector<int> map(MAXVAR, kPoison);
             for (int x : fn.vars)
-                if (x <= max) map[static_cast<std::size_t>(x)] = r.below(6) == 0 ? -1 : targets[r.below(targets.size())];
+                if (x <= max)
+                    map[static_cast<std::size_t>(x)] =
+                        r.below(6) == 0 ? -1 : targets[r.below(targets.size())];
             const bdd got = renameArray(fn.f, max, map.data());
             ASSERT_EQ(got, expected(oracle::rename_table(fn.t, fn.vars, max, map)))
                 << "f=" << show(fn.t) << " max=" << max;
@@ -64,7 +68,7 @@ TEST(IteVar, AllThreeFormsEqualTheIfThenElseTable) {
     SCOPED_TRACE(testing::Message() << "BDDS_SEED=" << seed);
     oracle::rng r{seed};
     initRep();
-    for (int n = 0; n < 500; ++n) {
+    for (int n = 0; n < 300; ++n) {
         const std::vector<int> vars = oracle::random_vars(r, 1 + static_cast<int>(r.below(10)));
         // v among the variables of the branches, or anywhere else.
         const int v = r.below(2) == 0 ? vars[r.below(vars.size())] : static_cast<int>(r.below(MAXVAR));
@@ -72,20 +76,35 @@ TEST(IteVar, AllThreeFormsEqualTheIfThenElseTable) {
         std::vector<int> below;  // the variables above v: a branch over them lies wholly below v
         for (int x : vars)
             if (x > v) below.push_back(x);
-        const table tg = oracle::random_table(r, static_cast<int>(vars.size()));
-        const table th = oracle::random_table(r, static_cast<int>(vars.size()));
-        const table tl = oracle::random_table(r, static_cast<int>(below.size()));
-        const bdd g = from_table(tg, vars), h = from_table(th, vars), low = from_table(tl, below);
-        const auto ite_table = [&](const table& a, const std::vector<int>& va, const table& b, const std::vector<int>& vb) {
-            const table wa = oracle::widen(a, va, all), wb = oracle::widen(b, vb, all);
-            const std::size_t bit = std::size_t{1} << (std::find(all.begin(), all.end(), v) - all.begin());
-            table t(wa.size());
-            for (std::size_t i = 0; i < t.size(); ++i) t[i] = (i & bit) != 0 ? wa[i] : wb[i];
-            return from_table(t, all);
+        const std::vector<int> at_v = oracle::union_vars(below, {v});
+        // Branches of every kind: over any variables, wholly below v, or with v on top.
+        struct operand {
+            std::vector<int> vars;
+            table t;
+            bdd f;
+            bool below_v;
         };
-        ASSERT_EQ(ite_var(v, g, h), ite_table(tg, vars, th, vars)) << "v=" << v << " g=" << show(tg) << " h=" << show(th);
-        ASSERT_EQ(ite_var_g(v, low, h), ite_table(tl, below, th, vars)) << "v=" << v;
-        ASSERT_EQ(ite_var_h(v, g, low), ite_table(tg, vars, tl, below)) << "v=" << v;
+        std::vector<operand> ops;
+        for (const std::vector<int>* vs :
+             std::vector<const std::vector<int>*>{&vars, &vars, &below, &below, &at_v, &at_v}) {
+            const table t = oracle::random_table(r, static_cast<int>(vs->size()));
+            ops.push_back({*vs, oracle::widen(t, *vs, all), from_table(t, *vs), vs == &below});
+        }
+        const std::size_t bit = std::size_t{1} << (std::find(all.begin(), all.end(), v) - all.begin());
+        for (const operand& g : ops)
+            for (const operand& h : ops) {
+                table t(g.t.size());
+                for (std::size_t i = 0; i < t.size(); ++i) t[i] = (i & bit) != 0 ? g.t[i] : h.t[i];
+                const bdd want = from_table(t, all);
+                ASSERT_EQ(ite_var(v, g.f, h.f), want)
+                    << "v=" << v << " g=" << show(g.t) << " h=" << show(h.t);
+                if (g.below_v) {
+                    ASSERT_EQ(ite_var_g(v, g.f, h.f), want) << "v=" << v;
+                }
+                if (h.below_v) {
+                    ASSERT_EQ(ite_var_h(v, g.f, h.f), want) << "v=" << v;
+                }
+            }
     }
     check_store();
 }
@@ -98,16 +117,19 @@ TEST(ReverseRenameArray, SendsTheVariableAtPositionIToI) {
     for (int n = 0; n < 300; ++n) {
         const function fn = random_function(r, 10);
         const int count = static_cast<int>(r.below(10));
-        std::vector<std::int32_t> list(static_cast<std::size_t>(count) + 1, kPoison);  // list[0] is never read
+        std::vector<std::int32_t> list(static_cast<std::size_t>(count) + 1,
+                                       kPoison);  // list[0] is never read
         std::vector<int> inverse(MAXVAR, -1);
         int max = -1;
         for (int i = 1; i <= count; ++i) {  // repeats happen: the later position wins
-            const int x = r.below(4) == 0 ? static_cast<int>(r.below(MAXVAR)) : fn.vars[r.below(fn.vars.size())];
+            const int x =
+                r.below(4) == 0 ? static_cast<int>(r.below(MAXVAR)) : fn.vars[r.below(fn.vars.size())];
             list[static_cast<std::size_t>(i)] = x;
             inverse[static_cast<std::size_t>(x)] = i;
             max = std::max(max, x);
         }
-        ASSERT_EQ(reverseRenameArray(fn.f, count, list.data()), expected(oracle::rename_table(fn.t, fn.vars, max, inverse)))
+        ASSERT_EQ(reverseRenameArray(fn.f, count, list.data()),
+                  expected(oracle::rename_table(fn.t, fn.vars, max, inverse)))
             << "f=" << show(fn.t) << " n=" << count;
     }
     check_store();
@@ -123,7 +145,8 @@ TEST(Tagging, MovesEveryVariableUpBy64) {
     for (int n = 0; n < 200; ++n) {
         const function fn = random_function(r, 10);
         if (std::find(fn.vars.begin(), fn.vars.end(), 64) != fn.vars.end()) continue;
-        ASSERT_EQ(bdd_tagging(fn.f), expected(oracle::rename_table(fn.t, fn.vars, 64, map))) << "f=" << show(fn.t);
+        ASSERT_EQ(bdd_tagging(fn.f), expected(oracle::rename_table(fn.t, fn.vars, 64, map)))
+            << "f=" << show(fn.t);
     }
     check_store();
 }
@@ -160,7 +183,8 @@ TEST(RenameApart, AddsTheOffsetUpToTheBoundOrRefusesTheTarget) {
             EXPECT_EQ(nodes_in_use(), before) << "a refused call made nodes";
         } else {
             ++renamed;
-            ASSERT_EQ(bdd_rename_apart(fn.f, bound, offset), expected(oracle::rename_table(fn.t, fn.vars, bound, map)))
+            ASSERT_EQ(bdd_rename_apart(fn.f, bound, offset),
+                      expected(oracle::rename_table(fn.t, fn.vars, bound, map)))
                 << "f=" << show(fn.t) << " bound=" << bound << " offset=" << offset;
         }
     }

@@ -21,9 +21,12 @@ using oracle::table;
 // A threshold near the variables of f: one of them, a neighbour, or beyond either end.
 int pick_threshold(oracle::rng& r, const std::vector<int>& vars) {
     switch (r.below(6)) {
-    case 0: return static_cast<int>(r.below(3)) - 3;  // -3..-1: keeps nothing
-    case 1: return 127 + static_cast<int>(r.below(100));  // keeps everything
-    default: return vars[r.below(vars.size())] + static_cast<int>(r.below(3)) - 1;
+        case 0:
+            return static_cast<int>(r.below(3)) - 3;  // -3..-1: keeps nothing
+        case 1:
+            return 127 + static_cast<int>(r.below(100));  // keeps everything
+        default:
+            return vars[r.below(vars.size())] + static_cast<int>(r.below(3)) - 1;
     }
 }
 
@@ -37,7 +40,8 @@ TEST(Restrict, QuantifiesOneVariableLikeTheTable) {
         const table t = oracle::random_table(r, static_cast<int>(vars.size()));
         const bdd f = from_table(t, vars);
         // Mostly a variable of f; sometimes one it lacks, inside or outside 0..127.
-        const int choices[] = {vars[r.below(vars.size())], static_cast<int>(r.below(MAXVAR)), -7, 128, 1 << 30};
+        const int choices[] = {vars[r.below(vars.size())], static_cast<int>(r.below(MAXVAR)), -7, 128,
+                               1 << 30};
         const int v = choices[r.below(8) < 4 ? 0 : 1 + r.below(4)];
         const bdd got = bdd_restrict_var(v, f);
         ASSERT_EQ(got, from_table(oracle::exists_var(t, vars, v), vars)) << "v=" << v << " f=" << show(t);
