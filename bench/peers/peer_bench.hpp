@@ -1,0 +1,102 @@
+// The workloads of the side-by-side benchmark, once for bdds and once for BuDDy. Each engine
+// lives in its own translation units (BuDDy's header and ours both claim the name `bdd`), and
+// every run returns its own timed seconds and the check values the harness compares.
+// Random draws come from one splitmix64 stream per run, consumed in the same order by both
+// engines, so the two build the same functions.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace peer {
+
+struct splitmix64 {
+    std::uint64_t s;
+    std::uint64_t next() {
+        std::uint64_t z = (s += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+};
+
+// CPU time of the calling thread: on a shared machine it leaves out the time others run.
+inline double cpu_seconds() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+// Wall time, for the microsecond measurements whose median already drops interruptions.
+inline double wall_seconds() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+// ---- Workload 1: Pos abstract interpretation ----
+enum class pos_variant { unfused, fused, iff_unfused, iff_fused };
+struct pos_result {
+    double seconds = 0;
+    double digest = 0;      // sum of satcount(F over 0..63) / 2^64 every 100th step
+    bool renames_ok = true;  // every 1000th step: rename up and back gives F, counts agree
+    long resets = 0;
+    long peak_nodes = 0;     // largest node count seen before a reset (bdds: nodes_in_use)
+};
+pos_result pos_bdds(pos_variant v, long steps, long reset_every);
+// BuDDy: table of `nodes` records with garbage collection; cache entries per operation `cache`.
+pos_result pos_buddy(bool fused, long steps, long reset_every, int nodes, int cache);
+
+// ---- Workload 2: N-queens ----
+struct queens_result {
+    double seconds = 0;
+    double solutions = 0;
+    long final_nodes = 0;  // nodes of the final function
+    long made_nodes = 0;   // nodes made in all (bdds: nodes_in_use; BuDDy: live nodes, no GC)
+};
+queens_result queens_bdds(int n);
+queens_result queens_buddy(int n, int nodes, int cache);
+
+// ---- Workload 3: many paths ----
+enum class paths_fn { parity, pairs, or_pairs };
+const char* paths_name(paths_fn f);
+enum class paths_op {
+    singles,        // restrict / bdd_exist once per variable n/2..n-1, in ascending order
+    thresh,         // restrictThresh(n/2-1) / bdd_exist with a prebuilt cube
+    rename,         // renameArray reversing the order (i -> n-1-i)
+    proj_onto,      // bdd_proj_onto_exists keeping 0..n/2-1
+    restricted_glb, // restricted_glb(n/2-1, f, x_{n-1})
+    down,           // bdd_down
+};
+const char* paths_op_name(paths_op op);
+struct paths_result {
+    double seconds = 0;  // median of the timed calls
+    bool ok = false;     // the result is the expected function
+    long nodes = 0;      // nodes of the function the operation is applied to
+    double paths = 0;    // its paths to the true terminal
+};
+paths_result paths_bdds(paths_fn f, paths_op op, int n, int reps);
+paths_result paths_buddy(paths_fn f, paths_op op, int n, int reps);
+
+// ---- Workload 4: bdd_down on set-sharing functions ----
+struct down_result {
+    double seconds_per_call = 0;
+    double mean_in_nodes = 0, mean_out_nodes = 0;
+    long calls = 0;
+    std::uint64_t digest = 0;  // mixes the out-node counts, so runs can be compared
+    bool ok = true;            // every result is closed under intersection on a spot check
+};
+down_result down_bdds(int vars, int calls, std::uint64_t seed);
+
+// ---- Workload 5: through the host ----
+struct host_result {
+    bool available = false;
+    std::string why;       // when not available
+    double shell_seconds = 0, direct_seconds = 0, parse_seconds = 0;
+    long calls = 0;
+    bool ok = false;       // the shell's answers equal the direct results
+};
+host_result host_bdds(const std::string& shell, long calls, std::uint64_t seed);
+
+}  // namespace peer
