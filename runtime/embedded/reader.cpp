@@ -303,6 +303,8 @@ private:
         return true;
     }
 
+    // A bad escape or a NUL fails the token, but the text is still read to its closing quote
+    // so that reading resumes after it.
     void quoted(int q, token& t) {
         for (;;) {
             const int c = src_.get();
@@ -310,21 +312,25 @@ private:
                 fail(t, q == '\'' ? "unterminated quoted atom" : "unterminated string");
                 return;
             }
+            const bool failed = t.what == token::error;
             if (c == q) {
                 if (src_.peek() != q) return;
                 src_.get();
-                t.text += static_cast<char>(q);
+                if (!failed) t.text += static_cast<char>(q);
             } else if (c == '\\') {
                 if (src_.peek() == '\n') {  // a backslash at the end of a line continues the text
                     src_.get();
                     continue;
                 }
                 std::uint32_t cp;
-                if (!escape(t.text, cp, t)) return;
+                if (failed) {
+                    if (src_.peek() != '\n' && src_.peek() != EOF) src_.get();
+                } else if (!escape(t.text, cp, t)) {
+                    t.what = token::error;
+                }
             } else if (c == 0) {
-                fail(t, "NUL character in quoted text");
-                return;
-            } else {
+                if (t.what != token::error) fail(t, "NUL character in quoted text");
+            } else if (t.what != token::error) {
                 t.text += static_cast<char>(c);
             }
         }
