@@ -1,0 +1,209 @@
+% Every error term that bad input gets from library(bdds), as a real SWI-Prolog exception
+% error(Formal, context(Name/Arity, _)): the argument conversions of every predicate, then
+% the errors the library finds after conversion. resource_error(memory) cannot be provoked
+% from Prolog; the fake resource's suite covers its mapping.
+
+:- module(errors_test, []).
+:- use_module(library(plunit)).
+:- use_module(library(lists)).
+:- use_module(library(apply)).
+:- use_module(library(bdds)).
+
+raises(Goal, Formal, PI) :-
+    catch((Goal, Outcome = succeeded), E, Outcome = E),
+    (   subsumes_term(error(Formal, context(PI, _)), Outcome)
+    ->  true
+    ;   format(user_error, "~q gave ~q, expected ~q~n", [Goal, Outcome, error(Formal, context(PI, _))]),
+        fail
+    ).
+
+% The modes of each predicate's arguments: i integer, b integer naming a function, s text,
+% o integer out; any other entry is a valid term-in argument.
+mode(bdd_rename, [b, m(1), o]).
+mode(bdd_tagging, [b, o]).
+mode(bdd_rename_apart, [b, i, i, o]).
+mode(bdd_maximum, [o]).
+mode(bdd_reverse_rename, [b, m(1), o]).
+mode(bdd_proj_onto_exists, [b, [1], o]).
+mode(bdd_iff, [i, [1], o]).
+mode(bdd_print, [b]).
+mode(bdd_print_dot, [s, b]).
+mode(bdd_and, [b, b, o]).
+mode(bdd_and_list, [[1], o]).
+mode(bdd_or, [b, b, o]).
+mode(bdd_down, [b, o]).
+mode(bdd_implies, [b, b, o]).
+mode(bdd_start, []).
+mode(bdd_finish, []).
+mode(bdd_restrict_var, [i, b, o]).
+mode(bdd_entailed, [b, i, o]).
+mode(bdd_restrict, [i, b, o]).
+mode(bdd_variable, [i, o]).
+mode(bdd_true, [o]).
+mode(bdd_false, [o]).
+
+% A call of Name with Bad at argument position N (1-based) and valid values elsewhere; the
+% text argument names a file in a folder that does not exist, so nothing is ever written.
+call_with(Name, N, Bad, Goal) :-
+    mode(Name, Modes),
+    foldl(arg_for(N, Bad), Modes, Args, 1, _),
+    Goal =.. [Name|Args].
+
+arg_for(N, Bad, _, Bad, N, N1) :- !, N1 is N + 1.
+arg_for(_, _, Mode, Arg, I, I1) :- I1 is I + 1, valid(Mode, Arg).
+
+valid(i, 1) :- !.
+valid(b, 1) :- !.
+valid(s, '/nonexistent-bdds-dir/f.dot') :- !.
+valid(o, _) :- !.
+valid(Term, Term).
+
+position(Name, Kinds, N) :- mode(Name, Modes), nth1(N, Modes, K), memberchk(K, Kinds).
+
+:- begin_tests(bdds_registration).
+
+test(all_22_exported_and_foreign) :-
+    module_property(bdds, exports(Exports)),
+    length(Exports, 22),
+    forall(mode(Name, Modes),
+           ( length(Modes, A), memberchk(Name/A, Exports),
+             functor(H, Name, A), predicate_property(bdds:H, foreign) )).
+
+:- end_tests(bdds_registration).
+
+:- begin_tests(bdds_argument_errors).
+
+test(integer_in_not_integer, forall((mode(Name, _), position(Name, [i, b], N),
+                                     member(Bad, [a, 3.0, "1", f(x), [1]])))) :-
+    call_with(Name, N, Bad, Goal), mode(Name, Modes), length(Modes, A),
+    raises(Goal, type_error(integer, Bad), Name/A).
+
+test(integer_in_outside_32_bits, forall((mode(Name, _), position(Name, [i, b], N),
+                                        member(Bad, [4294967296, -2147483649, 36893488147419103232])))) :-
+    call_with(Name, N, Bad, Goal), mode(Name, Modes), length(Modes, A),
+    raises(Goal, type_error(integer, Bad), Name/A).
+
+test(integer_in_unbound, forall((mode(Name, _), position(Name, [i, b], N)))) :-
+    call_with(Name, N, _, Goal), mode(Name, Modes), length(Modes, A),
+    raises(Goal, instantiation_error, Name/A).
+
+test(not_a_live_function, forall((mode(Name, _), position(Name, [b], N),
+                                  member(Bad, [99999, 4294967295, 2147483648, -1])))) :-
+    call_with(Name, N, Bad, Goal), mode(Name, Modes), length(Modes, A),
+    raises(Goal, domain_error(bdd, Bad), Name/A).
+
+test(only_the_first_bad_argument_is_reported) :-
+    raises(bdd_and(a, b, _), type_error(integer, a), bdd_and/3),
+    raises(bdd_and(1, b, _), type_error(integer, b), bdd_and/3),
+    raises(bdd_rename_apart(1, 2, x, _), type_error(integer, x), bdd_rename_apart/4),
+    raises(bdd_print_dot(7, a), type_error(atom, 7), bdd_print_dot/2),
+    raises(bdd_and(99999, a, _), domain_error(bdd, 99999), bdd_and/3).
+
+test(file_name_not_text, forall(member(Bad, [123, 1.5, f(x), [0'a, 0'b]]))) :-
+    raises(bdd_print_dot(Bad, 1), type_error(atom, Bad), bdd_print_dot/2).
+
+test(file_name_unbound) :-
+    raises(bdd_print_dot(_, 1), instantiation_error, bdd_print_dot/2).
+
+test(reference_dead_after_start) :-
+    bdd_variable(3, F), F > 1,
+    bdd_start,
+    raises(bdd_and(F, 1, _), domain_error(bdd, F), bdd_and/3),
+    raises(bdd_print(F), domain_error(bdd, F), bdd_print/1).
+
+test(integer_out_bound_to_another_value_fails, [fail]) :- bdd_true(0).
+test(integer_out_bound_to_non_integer_fails, [fail]) :- bdd_maximum(max).
+
+:- end_tests(bdds_argument_errors).
+
+:- begin_tests(bdds_input_errors).
+
+x(V, F) :- bdd_variable(V, F).
+
+test(variable_out_of_range, forall(member(Goal-V-PI,
+        [ bdd_variable(128, _)-128-(bdd_variable/2),
+          bdd_variable(-1, _)-(-1)-(bdd_variable/2),
+          bdd_variable(2147483647, _)-2147483647-(bdd_variable/2),
+          bdd_iff(128, [1], _)-128-(bdd_iff/3),
+          bdd_iff(1, [2, 200], _)-200-(bdd_iff/3),
+          bdd_iff(1, [-1], _)-(-1)-(bdd_iff/3),
+          bdd_and_list([1, 128], _)-128-(bdd_and_list/2),
+          bdd_and_list([-7], _)-(-7)-(bdd_and_list/2),
+          bdd_proj_onto_exists(1, [3, -1], _)-(-1)-(bdd_proj_onto_exists/3),
+          bdd_proj_onto_exists(1, [3, 255], _)-255-(bdd_proj_onto_exists/3)
+        ]))) :-
+    raises(Goal, domain_error(bdd_variable, V), PI).
+
+test(rename_target_out_of_range) :-
+    x(1, X1),
+    raises(bdd_rename(X1, f(200), _), domain_error(bdd_variable, 200), bdd_rename/3),
+    raises(bdd_rename(X1, f(-2), _), domain_error(bdd_variable, -2), bdd_rename/3),
+    raises(bdd_reverse_rename(X1, f(200), _), domain_error(bdd_variable, 200), bdd_reverse_rename/3),
+    raises(bdd_reverse_rename(X1, f(2, -1), _), domain_error(bdd_variable, -1), bdd_reverse_rename/3).
+
+test(tagging_of_variable_64) :-
+    x(64, X), raises(bdd_tagging(X, _), domain_error(bdd_variable, 128), bdd_tagging/2).
+
+% The target is computed without overflow, so it may lie outside 32 bits.
+test(rename_apart_target_out_of_range, forall(member(N-Off-T, [10-123-128, 10-(-7)-(-2),
+                                                              10-2147483647-2147483652,
+                                                              127-(-2147483648)-(-2147483643)]))) :-
+    x(5, X),
+    raises(bdd_rename_apart(X, N, Off, _), domain_error(bdd_variable, T), bdd_rename_apart/4).
+
+test(element_not_integer, forall(member(Goal-C-PI,
+        [ bdd_and_list([1, a], _)-a-(bdd_and_list/2),
+          bdd_iff(1, [2, 3.0], _)-3.0-(bdd_iff/3),
+          bdd_proj_onto_exists(1, [3, a], _)-a-(bdd_proj_onto_exists/3),
+          bdd_proj_onto_exists(1, [2147483648], _)-2147483648-(bdd_proj_onto_exists/3),
+          bdd_and_list([4294967295], _)-4294967295-(bdd_and_list/2),
+          bdd_rename(1, f(a), _)-a-(bdd_rename/3),
+          bdd_reverse_rename(1, f(1, "2"), _)-"2"-(bdd_reverse_rename/3)
+        ]))) :-
+    raises(Goal, type_error(integer, C), PI).
+
+test(element_unbound, forall(member(Goal-PI, [ bdd_and_list([1, _], _)-(bdd_and_list/2),
+                                               bdd_iff(1, [_], _)-(bdd_iff/3),
+                                               bdd_proj_onto_exists(1, [_], _)-(bdd_proj_onto_exists/3),
+                                               bdd_rename(1, f(_), _)-(bdd_rename/3) ]))) :-
+    raises(Goal, instantiation_error, PI).
+
+test(map_without_functor, forall((member(Name, [bdd_rename, bdd_reverse_rename]),
+                                  member(Map, ["str", 5, 2.5])))) :-
+    G =.. [Name, 1, Map, _],
+    raises(G, type_error(callable, Map), Name/3).
+
+test(map_unbound, forall(member(Name, [bdd_rename, bdd_reverse_rename]))) :-
+    G =.. [Name, 1, _, _],
+    raises(G, instantiation_error, Name/3).
+
+test(list_or_term_longer_than_the_buffer) :-
+    numlist(0, 254, L255), maplist(mod128, L255, Vs255),
+    bdd_and_list(Vs255, _),
+    raises(bdd_and_list([1|Vs255], _), representation_error(max_arity), bdd_and_list/2),
+    raises(bdd_iff(0, [1|Vs255], _), representation_error(max_arity), bdd_iff/3),
+    length(A254, 254), maplist(=(1), A254), M254 =.. [f|A254], bdd_rename(1, M254, _),
+    M255 =.. [f, 1|A254],
+    raises(bdd_rename(1, M255, _), representation_error(max_arity), bdd_rename/3).
+
+test(dot_file_cannot_be_opened) :-
+    tmp_file(bdds_dir, Dir), make_directory(Dir),
+    atom_concat(Dir, '/missing/f.dot', Missing),
+    x(2, F),
+    call_cleanup(
+        ( raises(bdd_print_dot(Dir, F), permission_error(open, source_sink, Dir), bdd_print_dot/2),
+          raises(bdd_print_dot(Missing, F), existence_error(source_sink, Missing), bdd_print_dot/2),
+          atom_string(Missing, S),
+          raises(bdd_print_dot(S, F), existence_error(source_sink, S), bdd_print_dot/2),
+          \+ exists_file(Missing) ),
+        delete_directory(Dir)).
+
+% After all the errors above the store is as before and goes on working.
+test(store_usable_after_errors) :-
+    catch(bdd_and(a, 1, _), _, true),
+    catch(bdd_and_list([1, 128], _), _, true),
+    x(1, A), x(2, B), bdd_and(A, B, AB), bdd_and_list([2, 1], AB2), AB == AB2.
+
+:- end_tests(bdds_input_errors).
+
+mod128(I, V) :- V is I mod 128.
