@@ -63,12 +63,9 @@ int read_map(SP_term_ref map) {
     return n;
 }
 
-// Every variable x <= max that f tests must be sent to -1 or to a variable.
 void check_targets(bdd f, int max, const std::int32_t map[]) {
-    std::int32_t flags[kFlagCount] = {};
-    mark_vars(f, flags);
-    for (int x = 0; x < MAXVAR && x <= max; ++x)
-        if (flags[x] != 0 && map[x] != -1 && !is_variable(map[x])) bad_variable(map[x]);
+    std::int64_t culprit;
+    if (!check_rename_targets(f, max, map, culprit)) bad_variable(culprit);
 }
 
 }  // namespace
@@ -82,13 +79,8 @@ bdd bdd_rename(bdd f, SP_term_ref map) {
 
 bdd bdd_reverse_rename(bdd f, SP_term_ref map) {
     const int n = read_map(map);
-    std::int32_t position[MAXVAR];
-    std::fill(position, position + MAXVAR, -1);
-    for (int i = 1; i <= n; ++i) {
-        if (!is_variable(mapping[i])) bad_variable(mapping[i]);
-        position[mapping[i]] = i;
-    }
-    check_targets(f, MAXVAR - 1, position);  // a position above 127 names no variable
+    std::int64_t culprit;
+    if (!check_reverse_rename(f, n, mapping, culprit)) bad_variable(culprit);
     return reverseRenameArray(f, n, mapping);
 }
 

@@ -1,5 +1,7 @@
 // What the host learns at load: three parallel tables (stub, name, arity) for the 22
 // predicates, ended by a null stub, a null name and -1, handed out by sp_main_bdds.
+#include <cstdint>
+
 #include "host/stubs.hpp"
 
 namespace bdds {

@@ -38,8 +38,9 @@ main_fn load() {
 TEST(Registration, TablesListTheTwentyTwoPredicates) {
     const main_fn sp_main = load();
     ASSERT_NE(sp_main, nullptr);
-    SP_word w[8] = {0, 0, 0, 0, 0, 7, 7, 0};
-    sp_main(&w[0], &w[1], &w[2], &w[3], &w[4], &w[5], &w[6], &w[7]);
+    SP_word w[7] = {0, 0, 0, 0, 0, 7, 7};
+    SP_word vars[2] = {0, 0};  // the host's two storage words, side by side
+    sp_main(&w[0], &w[1], &w[2], &vars[0], &w[4], &w[5], &w[6], &vars[1]);
     auto* funcs = reinterpret_cast<SP_stub*>(w[0]);
     auto* names = reinterpret_cast<const char**>(w[1]);
     auto* arities = reinterpret_cast<const int32_t*>(w[2]);
@@ -58,12 +59,13 @@ TEST(Registration, TablesListTheTwentyTwoPredicates) {
     EXPECT_EQ(n, 22);
     EXPECT_EQ(names[22], nullptr);
     EXPECT_EQ(arities[22], -1);
-    EXPECT_NE(w[3], 0u);
+    EXPECT_EQ(w[3], 0u);
     EXPECT_EQ(w[4], static_cast<SP_word>(BDDS_INTERFACE_TAG));
     EXPECT_EQ(w[5], 0u);
     EXPECT_EQ(w[6], 0u);
-    EXPECT_NE(w[7], 0u);  // the 8th pointer was one word past the 4th
-    EXPECT_NE(w[7], w[3]);
+    EXPECT_NE(vars[0], 0u);
+    EXPECT_NE(vars[1], 0u);  // the 8th pointer was one word past the 4th
+    EXPECT_NE(vars[1], vars[0]);
 }
 
 TEST(Registration, EighthWordOnlyWhenItFollowsTheFourth) {
@@ -74,9 +76,10 @@ TEST(Registration, EighthWordOnlyWhenItFollowsTheFourth) {
     sp_main(&w[0], &w[1], &w[2], &w[3], &w[4], &w[5], &w[6], &apart);
     EXPECT_EQ(apart, 12345u);
     SP_word next[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    sp_main(&next[0], &next[1], &next[2], &next[3], &next[4], &next[5], &next[6], &next[7]);
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(next[i], w[i]) << "word " << i + 1;  // the rest is written alike
-    EXPECT_NE(next[7], 0u);
+    sp_main(&next[0], &next[1], &next[2], &next[3], &next[7], &next[5], &next[6], &next[4]);
+    for (int i : {0, 1, 2, 3, 5, 6}) EXPECT_EQ(next[i], w[i]) << "word " << i + 1;  // written alike
+    EXPECT_EQ(next[7], static_cast<SP_word>(BDDS_INTERFACE_TAG));
+    EXPECT_NE(next[4], 0u);  // the 8th pointer addressed the word after the 4th
 }
 
 }  // namespace
