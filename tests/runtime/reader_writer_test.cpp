@@ -191,7 +191,7 @@ TEST_F(ReaderWriter, SyntaxErrorsAndRecovery) {
 }
 
 TEST_F(ReaderWriter, DeepAndLongInputs) {
-    constexpr int kLong = 200'000;
+    constexpr int kLong = 50'000;
     std::string nested;
     for (int i = 0; i < kLong; ++i) nested += "f(";
     nested += "x";

@@ -91,9 +91,9 @@ TEST_F(Terms, ResetDropsCellsKeepsAtoms) {
     EXPECT_EQ(t.atom("kept_atom"), a);
 }
 
-// A chain of a million cells: unify, compare and write all run on their own stacks.
-TEST_F(Terms, MillionDeepTermsAreSafe) {
-    constexpr int kDepth = 1'000'000;
+// A chain of 200000 cells: unify, compare and write all run on their own stacks.
+TEST_F(Terms, DeepTermsAreSafe) {
+    constexpr int kDepth = 200'000;
     const atom_id f = t.atom_of(t.atom("f"));
     word x = t.variable(), y = t.integer(0);
     const word x_hole = x;

@@ -15,6 +15,7 @@
 set -u
 bdds=$1
 script=$2
+case $bdds in /*) ;; *) bdds=$(pwd)/$bdds ;; esac
 dir=$(dirname "$script")
 name=$(basename "$script" .pl)
 cd "$dir" || exit 2
