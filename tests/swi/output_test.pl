@@ -4,22 +4,11 @@
 
 :- module(output_test, []).
 :- use_module(library(plunit)).
-:- use_module(library(process)).
-:- use_module(library(readutil)).
+:- use_module(child).
 
 child_output(Goal, Text) :-
-    absolute_file_name(foreign(bdds_swi), Lib, [file_type(executable), access(read)]),
-    file_directory_name(Lib, ForeignDir),
-    absolute_file_name(library(bdds), Pl, [file_type(prolog), access(read)]),
-    file_directory_name(Pl, LibDir),
-    format(atom(Foreign), 'foreign=~w', [ForeignDir]),
-    format(atom(Library), 'library=~w', [LibDir]),
-    current_prolog_flag(executable, Swipl),
     format(atom(G), 'use_module(library(bdds)), ~w', [Goal]),
-    process_create(Swipl, ['--no-packs', '-q', '-p', Library, '-p', Foreign, '-g', G, '-t', halt],
-                   [stdout(pipe(Out)), process(Pid)]),
-    read_string(Out, _, Text), close(Out),
-    process_wait(Pid, exit(0)).
+    swipl_child(['-g', G, '-t', halt], Text).
 
 :- begin_tests(bdds_output).
 

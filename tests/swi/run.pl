@@ -14,7 +14,8 @@
 :- initialization(main, main).
 
 suite_files(fake, [fake_test]).
-suite_files(bdds, [predicates_test, errors_test, groundness_test, threads_test, output_test]).
+suite_files(bdds, [predicates_test, errors_test, groundness_test, threads_test, output_test,
+                   shell_scripts_test]).
 
 main :-
     current_prolog_flag(argv, Suites),

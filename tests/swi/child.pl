@@ -1,0 +1,19 @@
+% A child swipl that loads library(bdds) from the same folders as this one, with its
+% standard output read back as one string (a pipe: fully buffered on both sides).
+
+:- module(swi_child, [swipl_child/2]).
+:- use_module(library(process)).
+:- use_module(library(readutil)).
+
+swipl_child(Args, Text) :-
+    absolute_file_name(foreign(bdds_swi), Lib, [file_type(executable), access(read)]),
+    file_directory_name(Lib, ForeignDir),
+    absolute_file_name(library(bdds), Pl, [file_type(prolog), access(read)]),
+    file_directory_name(Pl, LibDir),
+    format(atom(Foreign), 'foreign=~w', [ForeignDir]),
+    format(atom(Library), 'library=~w', [LibDir]),
+    current_prolog_flag(executable, Swipl),
+    append(['--no-packs', '-q', '-p', Library, '-p', Foreign], Args, Argv),
+    process_create(Swipl, Argv, [stdout(pipe(Out)), process(Pid)]),
+    read_string(Out, _, Text), close(Out),
+    process_wait(Pid, exit(0)).

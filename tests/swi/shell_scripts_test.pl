@@ -1,0 +1,76 @@
+% The shell's goal scripts that need the library (tests/shell/*.pl with `% needs: bdds`)
+% run inside swipl too, through shell_answers.pl, and must give the very answers of their
+% .out files: the two hosts are held to the same answers on the same cases.
+
+:- module(shell_scripts_test, []).
+:- use_module(library(plunit)).
+:- use_module(library(lists)).
+:- use_module(library(apply)).
+:- use_module(library(readutil)).
+:- use_module(child).
+
+:- prolog_load_context(directory, Here),
+   directory_file_path(Here, '../shell', Shell),
+   directory_file_path(Here, 'shell_answers.pl', Runner),
+   assertz(shell_dir(Shell)), assertz(runner(Runner)).
+
+% Scripts the library's shell cases cover, whose directives ask nothing but the library.
+library_script(Script, Expected) :-
+    shell_dir(Dir),
+    directory_file_path(Dir, '*.pl', Pattern),
+    expand_file_name(Pattern, Scripts),
+    member(Script, Scripts),
+    file_name_extension(Base, pl, Script),
+    file_name_extension(Base, out, Expected),
+    exists_file(Expected),
+    directives(Script, Ds),
+    memberchk(needs-"bdds", Ds),
+    \+ memberchk(args-_, Ds),
+    \+ memberchk(exit-_, Ds).
+
+% `% key: value` lines among the first five, the key one word.
+directives(Script, Ds) :-
+    setup_call_cleanup(open(Script, read, In), first_lines(In, 5, Lines), close(In)),
+    convlist(directive, Lines, Ds).
+
+directive(Line, K-V) :-
+    string_concat("% ", Rest, Line),
+    sub_string(Rest, B, 1, A, ":"), !,
+    sub_string(Rest, 0, B, _, KS), split_string(KS, " ", "", [KS]),
+    sub_string(Rest, _, A, 0, V0), normalize_space(string(V), V0),
+    atom_string(K, KS).
+
+first_lines(_, 0, []) :- !.
+first_lines(In, N, Lines) :-
+    read_line_to_string(In, L),
+    (   L == end_of_file -> Lines = []
+    ;   N1 is N - 1, Lines = [L|Rest], first_lines(In, N1, Rest)
+    ).
+
+% Each answer marker becomes a newline unless the text before it already ends a line.
+lines_of_their_own(Raw, Text) :-
+    split_string(Raw, "\x01\", "", [First|Parts]),
+    foldl(join_answer, Parts, First, Text).
+
+join_answer(Part, Acc, Text) :-
+    (   ( Acc == "" ; sub_string(Acc, _, 1, 0, "\n") )
+    ->  string_concat(Acc, Part, Text)
+    ;   atomics_to_string([Acc, "\n", Part], Text)
+    ).
+
+:- begin_tests(bdds_shell_scripts).
+
+test(at_least_one_library_script) :-
+    once(library_script(_, _)).
+
+test(same_answers_as_the_shell, forall(library_script(Script, Expected))) :-
+    runner(Runner),
+    swipl_child([Runner, '--', Script], Raw),
+    lines_of_their_own(Raw, Text),
+    read_file_to_string(Expected, Want, []),
+    (   Text == Want
+    ->  true
+    ;   format(user_error, "~w:~ngot:~n~s~nwanted:~n~s~n", [Script, Text, Want]), fail
+    ).
+
+:- end_tests(bdds_shell_scripts).
