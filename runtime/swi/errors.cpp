@@ -15,7 +15,8 @@ term_t culprit_term(int code, SP_word culprit) {
         if (!PL_put_int64(t, static_cast<int64_t>(static_cast<intptr_t>(culprit)))) return t;
     } else if (code & BDDS_CULPRIT_REF) {
         const SP_term_ref r = static_cast<SP_term_ref>(culprit);
-        if (current_call()->valid(r) && !PL_put_term(t, static_cast<term_t>(current_call()->slots[r]))) return t;
+        if (current_call()->valid(r) && !PL_put_term(t, static_cast<term_t>(current_call()->slots[r])))
+            return t;
     } else if (culprit != 0 && !PL_put_term(t, static_cast<term_t>(culprit))) {
         return t;
     }
@@ -30,23 +31,28 @@ bool put_type(term_t formal, const char* kind, term_t c) {
 
 bool put_formal(term_t formal, int code, term_t c) {
     switch (code & ~(BDDS_CULPRIT_VALUE | BDDS_CULPRIT_REF)) {
-    case BDDS_EXPECTED_INTEGER:
-    case BDDS_TYPE_INTEGER: return put_type(formal, "integer", c);
-    case BDDS_EXPECTED_TEXT: return put_type(formal, "atom", c);
-    case BDDS_TYPE_CALLABLE: return put_type(formal, "callable", c);
-    case BDDS_DOMAIN_BDD:
-        return PL_unify_term(formal, PL_FUNCTOR_CHARS, "domain_error", 2, PL_CHARS, "bdd", PL_TERM, c);
-    case BDDS_DOMAIN_BDD_VARIABLE:
-        return PL_unify_term(formal, PL_FUNCTOR_CHARS, "domain_error", 2, PL_CHARS, "bdd_variable", PL_TERM, c);
-    case BDDS_MAX_ARITY:
-        return PL_unify_term(formal, PL_FUNCTOR_CHARS, "representation_error", 1, PL_CHARS, "max_arity");
-    case BDDS_RESOURCE_MEMORY:
-        return PL_unify_term(formal, PL_FUNCTOR_CHARS, "resource_error", 1, PL_CHARS, "memory");
-    case BDDS_OPEN_PERMISSION:
-        return PL_unify_term(formal, PL_FUNCTOR_CHARS, "permission_error", 3, PL_CHARS, "open", PL_CHARS,
-                             "source_sink", PL_TERM, c);
-    case BDDS_OPEN_EXISTENCE:
-        return PL_unify_term(formal, PL_FUNCTOR_CHARS, "existence_error", 2, PL_CHARS, "source_sink", PL_TERM, c);
+        case BDDS_EXPECTED_INTEGER:
+        case BDDS_TYPE_INTEGER:
+            return put_type(formal, "integer", c);
+        case BDDS_EXPECTED_TEXT:
+            return put_type(formal, "atom", c);
+        case BDDS_TYPE_CALLABLE:
+            return put_type(formal, "callable", c);
+        case BDDS_DOMAIN_BDD:
+            return PL_unify_term(formal, PL_FUNCTOR_CHARS, "domain_error", 2, PL_CHARS, "bdd", PL_TERM, c);
+        case BDDS_DOMAIN_BDD_VARIABLE:
+            return PL_unify_term(formal, PL_FUNCTOR_CHARS, "domain_error", 2, PL_CHARS, "bdd_variable",
+                                 PL_TERM, c);
+        case BDDS_MAX_ARITY:
+            return PL_unify_term(formal, PL_FUNCTOR_CHARS, "representation_error", 1, PL_CHARS, "max_arity");
+        case BDDS_RESOURCE_MEMORY:
+            return PL_unify_term(formal, PL_FUNCTOR_CHARS, "resource_error", 1, PL_CHARS, "memory");
+        case BDDS_OPEN_PERMISSION:
+            return PL_unify_term(formal, PL_FUNCTOR_CHARS, "permission_error", 3, PL_CHARS, "open", PL_CHARS,
+                                 "source_sink", PL_TERM, c);
+        case BDDS_OPEN_EXISTENCE:
+            return PL_unify_term(formal, PL_FUNCTOR_CHARS, "existence_error", 2, PL_CHARS, "source_sink",
+                                 PL_TERM, c);
     }
     // A code this host does not know: the library and the host disagree.
     return PL_unify_term(formal, PL_FUNCTOR_CHARS, "system_error", 1, PL_FUNCTOR_CHARS, "bdds_error_code", 1,

@@ -87,7 +87,9 @@ int SP_get_list(SP_term_ref list, SP_term_ref head, SP_term_ref tail) {
 }
 
 // List elements and map arguments are variable numbers, thresholds or -1: signed 32 bits.
-int SP_get_integer(SP_term_ref ref, int32_t* value) { return bdds::swi::get_int32(slot(ref), value, INT32_MAX); }
+int SP_get_integer(SP_term_ref ref, int32_t* value) {
+    return bdds::swi::get_int32(slot(ref), value, INT32_MAX);
+}
 
 // SWI's [] is no atom, but to the library, as to standard Prolog, it is the atom []/0.
 int SP_get_functor(SP_term_ref ref, SP_word* name, int32_t* arity) {
@@ -111,9 +113,16 @@ int glue_get_integer(SP_word arg, int32_t* value) {
     return bdds::swi::get_int32(static_cast<term_t>(arg), value, UINT32_MAX);
 }
 
-// Atoms and strings are text; the buffer lives until the predicate call returns.
+// Atoms and strings are text, in the encoding SWI uses for file names; the buffer lives
+// until the predicate call returns. Text that encoding cannot hold gets SWI's own
+// representation error, as open/3 would, and that report stands over the stub's.
 int glue_get_string(SP_word arg, char** text) {
-    return PL_get_chars(static_cast<term_t>(arg), text, CVT_ATOM | CVT_STRING | REP_FN | BUF_STACK);
+    const term_t t = static_cast<term_t>(arg);
+    constexpr unsigned kText = CVT_ATOM | CVT_STRING | REP_FN | BUF_STACK;
+    if (PL_get_chars(t, text, kText)) return 1;
+    if ((PL_is_atom(t) || PL_is_string(t)) && !PL_get_chars(t, text, kText | CVT_EXCEPTION))
+        running->frame.status = 0;
+    return 0;
 }
 
 int glue_make_integer(SP_term_ref ref, int32_t value) {

@@ -3,12 +3,12 @@
 // trampoline of its own that builds the call frame and calls the stub. The store is global,
 // so one lock serialises the stub calls of all Prolog threads. The printing predicates write
 // on C's stdout: user_output is flushed before them and stdout after, so output stays in order.
+#include <SWI-Stream.h>
+
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <utility>
-
-#include <SWI-Stream.h>
 
 #include "runtime/swi/swi_host.hpp"
 

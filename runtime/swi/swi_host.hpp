@@ -33,7 +33,7 @@ struct call_scope {
     SP_call_frame frame;
     SP_word frame_word;  // what the stub's parameter points at: the frame's address
 
-  private:
+private:
     SP_term_ref top = 0;
 };
 

@@ -28,8 +28,10 @@ int stub_add(SP_word* w) {
     const SP_term_ref block = SP_new_term_refs(1);
     f->status = 1;
     int32_t a, b;
-    if (!glue_get_integer(f->args[0], &a)) return glue_error("fake_add", 3, 1, BDDS_EXPECTED_INTEGER, f->args[0]), finish(f, block, 0);
-    if (!glue_get_integer(f->args[1], &b)) return glue_error("fake_add", 3, 2, BDDS_EXPECTED_INTEGER, f->args[1]), finish(f, block, 0);
+    if (!glue_get_integer(f->args[0], &a))
+        return glue_error("fake_add", 3, 1, BDDS_EXPECTED_INTEGER, f->args[0]), finish(f, block, 0);
+    if (!glue_get_integer(f->args[1], &b))
+        return glue_error("fake_add", 3, 2, BDDS_EXPECTED_INTEGER, f->args[1]), finish(f, block, 0);
     f->slots[block] = f->args[2];
     const int32_t r = static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
     return finish(f, block, glue_make_integer(block, r));
@@ -89,7 +91,8 @@ int stub_text(SP_word* w) {
     const SP_term_ref block = SP_new_term_refs(2);
     f->status = 1;
     char* text = nullptr;
-    if (!glue_get_string(f->args[0], &text)) return glue_error("fake_text", 2, 1, BDDS_EXPECTED_TEXT, f->args[0]), finish(f, block, 0);
+    if (!glue_get_string(f->args[0], &text))
+        return glue_error("fake_text", 2, 1, BDDS_EXPECTED_TEXT, f->args[0]), finish(f, block, 0);
     f->slots[block] = f->args[0];
     f->slots[block + 1] = f->args[1];
     return finish(f, block, glue_make_integer(block + 1, static_cast<int32_t>(std::strlen(text))));
@@ -101,8 +104,10 @@ int stub_raise(SP_word* w) {
     const SP_term_ref block = SP_new_term_refs(0);
     f->status = 1;
     int32_t code, value;
-    if (!glue_get_integer(f->args[0], &code) || !glue_get_integer(f->args[1], &value)) return finish(f, block, 0);
-    glue_error("fake_raise", 2, 0, code | BDDS_CULPRIT_VALUE, static_cast<SP_word>(static_cast<intptr_t>(value)));
+    if (!glue_get_integer(f->args[0], &code) || !glue_get_integer(f->args[1], &value))
+        return finish(f, block, 0);
+    glue_error("fake_raise", 2, 0, code | BDDS_CULPRIT_VALUE,
+               static_cast<SP_word>(static_cast<intptr_t>(value)));
     return finish(f, block, 1);
 }
 
@@ -142,7 +147,8 @@ int stub_fresh(SP_word* w) {
     const SP_term_ref h = SP_new_term_ref();
     SP_word name;
     int32_t arity = -1, v;
-    const bool nil = !SP_get_list(t, h, h) && !SP_get_integer(t, &v) && SP_get_functor(t, &name, &arity) && arity == 0;
+    const bool nil =
+        !SP_get_list(t, h, h) && !SP_get_integer(t, &v) && SP_get_functor(t, &name, &arity) && arity == 0;
     return finish(f, block, glue_make_integer(block, nil ? 1 : 0));
 }
 
@@ -159,7 +165,9 @@ int stub_reset_keeps_args(SP_word* w) {
     SP_reset_term_refs(block);
     for (int i = 0; i < 4; ++i) SP_new_term_ref();
     int32_t v;
-    if (!glue_get_integer(f->args[0], &v)) return glue_error("fake_reset_keeps_args", 2, 1, BDDS_EXPECTED_INTEGER, f->args[0]), finish(f, block, 0);
+    if (!glue_get_integer(f->args[0], &v))
+        return glue_error("fake_reset_keeps_args", 2, 1, BDDS_EXPECTED_INTEGER, f->args[0]),
+               finish(f, block, 0);
     const SP_term_ref out = SP_new_term_refs(1);
     f->slots[out] = f->args[1];
     return finish(f, block, glue_make_integer(out, v));
@@ -171,7 +179,8 @@ int stub_print(SP_word* w) {
     const SP_term_ref block = SP_new_term_refs(0);
     f->status = 1;
     int32_t v;
-    if (!glue_get_integer(f->args[0], &v)) return glue_error("bdd_print_fake", 1, 1, BDDS_EXPECTED_INTEGER, f->args[0]), finish(f, block, 0);
+    if (!glue_get_integer(f->args[0], &v))
+        return glue_error("bdd_print_fake", 1, 1, BDDS_EXPECTED_INTEGER, f->args[0]), finish(f, block, 0);
     std::printf("fake %d\n", v);
     return finish(f, block, 1);
 }
@@ -190,11 +199,14 @@ int stub_bump(SP_word* w) {
     return finish(f, block, glue_make_integer(block, counter));
 }
 
-SP_stub funcs[] = {stub_add,  stub_sum,   stub_args,  stub_text,  stub_raise, stub_raise_wide, stub_raise_term,
-                   stub_fresh, stub_reset_keeps_args, stub_print, stub_bump, nullptr};
-const char* names[] = {"fake_add",   "fake_sum",        "fake_args",             "fake_text",
-                       "fake_raise", "fake_raise_wide", "fake_raise_term",       "fake_fresh",
-                       "fake_reset_keeps_args", "bdd_print_fake", "fake_bump", nullptr};
+SP_stub funcs[] = {stub_add,        stub_sum,   stub_args,
+                   stub_text,       stub_raise, stub_raise_wide,
+                   stub_raise_term, stub_fresh, stub_reset_keeps_args,
+                   stub_print,      stub_bump,  nullptr};
+const char* names[] = {"fake_add",        "fake_sum",   "fake_args",
+                       "fake_text",       "fake_raise", "fake_raise_wide",
+                       "fake_raise_term", "fake_fresh", "fake_reset_keeps_args",
+                       "bdd_print_fake",  "fake_bump",  nullptr};
 int32_t arities[] = {3, 2, 2, 2, 2, 1, 2, 1, 2, 1, 1, -1};
 int32_t vars0, vars1;
 
