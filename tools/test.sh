@@ -12,9 +12,9 @@ $sudo apt-get install -y --no-install-recommends g++ cmake ninja-build libgtest-
 jobs=$(nproc)
 run() {  # run DIR CMAKE-ARGS...
     local dir=$1; shift
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    cmake -S . -B "$dir" -G Ninja -DBDDS_TESTS=ON "$@" >/dev/null
     cmake --build "$dir" -j "$jobs"
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+    ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs"
 }
 run build-tiny -DBDDS_COMPUTED_TABLE_SIZE=1 -DBDDS_BENCH=OFF
 run build-asan -DBDDS_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DBDDS_BENCH=OFF
