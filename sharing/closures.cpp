@@ -75,8 +75,8 @@ bdd bin_univ(bdd f) {
 }
 
 bdd bin(bdd a, bdd b) {
-    if (a == 0 || b == 0) return 0;       // nothing to intersect with the empty family
-    if (a == 1) return bin_univ(b);       // intersections with every set: the subsets of b's members
+    if (a == 0 || b == 0) return 0;  // nothing to intersect with the empty family
+    if (a == 1) return bin_univ(b);  // intersections with every set: the subsets of b's members
     if (b == 1) return bin_univ(a);
     const bdd lo = a < b ? a : b;
     const bdd hi = a < b ? b : a;
@@ -98,7 +98,7 @@ bdd bin(bdd a, bdd b) {
         const bdd q = p == lo ? hi : lo;
         const node& pn = node_at(p);
         const bdd T = bin(pn.tr, q);  // q stands for itself on both sides of top
-        if (T == 1) return 1;           // then the else-child is true too; nothing is stored
+        if (T == 1) return 1;         // then the else-child is true too; nothing is stored
         const bdd E = lub(T, bin(pn.fa, q));
         r = make_node(pn.value, T, E);
     }

@@ -30,8 +30,8 @@ inline void cofactors(bdd f, int v, bdd& f1, bdd& f0) {
 bdd init_set_sharing(int n) {
     if (n <= 1) return 1;                // at most one of at most one variable: no constraint
     if (n > MAXVAR - 1) n = MAXVAR - 1;  // there is no variable beyond MAXVAR-1 to constrain
-    bdd none = 1;    // no variable of i+1..n is true
-    bdd atmost = 1;  // at most one variable of i..n is true
+    bdd none = 1;                        // no variable of i+1..n is true
+    bdd atmost = 1;                      // at most one variable of i..n is true
     int i = n;
     do {
         none = make_node(i, 0, none);
@@ -118,12 +118,12 @@ bdd complete(bdd a, bdd b) {
 }
 
 bdd complete_or(bdd a, bdd b, bdd c) {
-    if (c == 1) return 1;                         // 1 ∨ x = 1
-    if (a == b) return lub(a, c);                 // c ∨ (a ⊔ a) = c ∨ a
-    if (a == 0 || b == 0) return c;               // c ∨ (0 ⊔ b) = c
-    if (a == 1) return complete_one_or(b, c);     // c ∨ (1 ⊔ b) = c ∨ ↑b
-    if (b == 1) return complete_one_or(a, c);     // c ∨ (a ⊔ 1) = c ∨ ↑a
-    if (c == 0) return complete(a, b);            // 0 ∨ (a ⊔ b) = a ⊔ b
+    if (c == 1) return 1;                      // 1 ∨ x = 1
+    if (a == b) return lub(a, c);              // c ∨ (a ⊔ a) = c ∨ a
+    if (a == 0 || b == 0) return c;            // c ∨ (0 ⊔ b) = c
+    if (a == 1) return complete_one_or(b, c);  // c ∨ (1 ⊔ b) = c ∨ ↑b
+    if (b == 1) return complete_one_or(a, c);  // c ∨ (a ⊔ 1) = c ∨ ↑a
+    if (c == 0) return complete(a, b);         // 0 ∨ (a ⊔ b) = a ⊔ b
     const bdd lo = a < b ? a : b;
     const bdd hi = a < b ? b : a;
 

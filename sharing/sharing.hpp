@@ -10,17 +10,17 @@
 namespace bdds {
 
 // Completion (complete.cpp).
-bdd init_set_sharing(int n);       // true exactly when at most one of the variables 1..n is true
-bdd complete(bdd a, bdd b);        // pairwise unions, when a and b are closed under union
+bdd init_set_sharing(int n);           // true exactly when at most one of the variables 1..n is true
+bdd complete(bdd a, bdd b);            // pairwise unions, when a and b are closed under union
 bdd complete_or(bdd a, bdd b, bdd c);  // lub(c, complete(a, b)), in one pass
-bdd complete_one(bdd f);           // superset closure: complete(true, f)
-bdd complete_one_or(bdd x, bdd y);  // lub(y, complete_one(x))
+bdd complete_one(bdd f);               // superset closure: complete(true, f)
+bdd complete_one_or(bdd x, bdd y);     // lub(y, complete_one(x))
 
 // Closures (closures.cpp).
-bdd upclose(bdd f);      // closure under union
-bdd coneg(bdd f);        // the complement of every member: every variable negated
-bdd bdd_down(bdd f);     // closure under intersection; entry function of bdd_down/2
-bdd bin(bdd a, bdd b);   // pairwise intersections
-bdd bin_univ(bdd f);     // subset closure: bin(true, f)
+bdd upclose(bdd f);     // closure under union
+bdd coneg(bdd f);       // the complement of every member: every variable negated
+bdd bdd_down(bdd f);    // closure under intersection; entry function of bdd_down/2
+bdd bin(bdd a, bdd b);  // pairwise intersections
+bdd bin_univ(bdd f);    // subset closure: bin(true, f)
 
 }  // namespace bdds

@@ -94,6 +94,25 @@ family random_family(rng& r, int k) {
     return a;
 }
 
+bdd random_formula(rng& r, const std::vector<int>& vars, int depth) {
+    if (depth == 0 || r.below(6) == 0) {
+        const bdd v = variableRep(vars[r.below(vars.size())]);
+        return r.below(3) == 0 ? implies(v, 0) : v;
+    }
+    const bdd f = random_formula(r, vars, depth - 1);
+    const bdd g = random_formula(r, vars, depth - 1);
+    switch (r.below(4)) {
+        case 0:
+            return glb(f, g);
+        case 1:
+            return lub(f, g);
+        case 2:
+            return implies(f, g);
+        default:
+            return ite(f, g, random_formula(r, vars, depth - 1));
+    }
+}
+
 std::string show_family(family a, const std::vector<int>& vars) {
     if (a == 0) return "none";
     std::string out;

@@ -24,11 +24,15 @@ family intersection_closure(family a, int k);  // smallest superfamily closed un
 family complements(family a, int k);           // { vars \ X : X in a }
 family pairwise_unions(family a, family b, int k);
 family pairwise_intersections(family a, family b, int k);
-family superset_closure(family a, int k);      // { S : S ⊇ X for some X in a }
-family subset_closure(family a, int k);        // { S : S ⊆ X for some X in a }
+family superset_closure(family a, int k);  // { S : S ⊇ X for some X in a }
+family subset_closure(family a, int k);    // { S : S ⊆ X for some X in a }
 
 // Random families: sometimes a handful of members, sometimes a random density.
 family random_family(rng& r, int k);
+
+// A random function of the listed variables, built with the connectives alone: for laws checked
+// on functions too wide for explicit families, where random_expression's tables would cost more.
+bdd random_formula(rng& r, const std::vector<int>& vars, int depth);
 
 // "{} {3} {3,70}", the members as sets of the listed variables; "none" for the empty family.
 std::string show_family(family a, const std::vector<int>& vars);

@@ -67,11 +67,11 @@ TEST(ClosuresIdentities, HoldForRandomFunctions) {
     const std::uint64_t seed = oracle::test_seed(0x5EED4203);
     SCOPED_TRACE(testing::Message() << "seed " << seed << " (rerun with BDDS_SEED)");
     rng r{seed};
-    for (int round = 0; round < 150; ++round) {
+    for (int round = 0; round < 300; ++round) {
         if (round % 50 == 0) initRep();
         const std::vector<int> vars = oracle::random_vars(r, 12);
-        const bdd f = oracle::random_expression(r, vars, 5).first;
-        const bdd g = oracle::random_expression(r, vars, 5).first;
+        const bdd f = oracle::random_formula(r, vars, 5);
+        const bdd g = oracle::random_formula(r, vars, 5);
         SCOPED_TRACE(testing::Message() << "round " << round);
         EXPECT_EQ(coneg(coneg(f)), f);
         EXPECT_EQ(bin(f, g), bin(g, f));
@@ -124,14 +124,16 @@ TEST(ClosuresKnownAnswers, TwoVariables) {
     check_store();
 }
 
-// Two nodes a pair of variables, 2^64 or 3^64 paths over all 128 variables: only a walk
-// that remembers its results per node gets through.
+// Two nodes a pair of variables, 2^64 or 3^64 paths over all 128 variables: only walks that
+// remember their results per node (coneg, bin_univ) or in their caches get through.
 //   pairs_iff:  ∧ (x2i ↔ x2i+1)    the unions of pairs: closed under union, intersection, coneg
 //   pairs_nand: ∧ ¬(x2i ∧ x2i+1)   closed under subsets, so under intersection too
+// With one-slot caches upclose and bin retrace every path, so that build checks 8 pairs.
 TEST(ClosuresManyPaths, CostFollowsNodesNotPaths) {
     initRep();
+    const int pairs = COMPUTED_TABLE_SIZE == 1 ? 8 : MAXVAR / 2;
     bdd pairs_iff = 1, pairs_nand = 1;
-    for (int i = MAXVAR / 2 - 1; i >= 0; --i) {
+    for (int i = pairs - 1; i >= 0; --i) {
         pairs_iff = make_node(2 * i, make_node(2 * i + 1, pairs_iff, 0), make_node(2 * i + 1, 0, pairs_iff));
         pairs_nand = make_node(2 * i, make_node(2 * i + 1, 0, pairs_nand), pairs_nand);
     }

@@ -74,12 +74,12 @@ TEST(CompleteIdentities, HoldForRandomFunctions) {
     const std::uint64_t seed = oracle::test_seed(0x5EED4103);
     SCOPED_TRACE(testing::Message() << "seed " << seed << " (rerun with BDDS_SEED)");
     rng r{seed};
-    for (int round = 0; round < 150; ++round) {
+    for (int round = 0; round < 300; ++round) {
         if (round % 50 == 0) initRep();
         const std::vector<int> vars = oracle::random_vars(r, 10);
-        const bdd a = oracle::random_expression(r, vars, 4).first;
-        const bdd b = oracle::random_expression(r, vars, 4).first;
-        const bdd c = oracle::random_expression(r, vars, 4).first;
+        const bdd a = oracle::random_formula(r, vars, 4);
+        const bdd b = oracle::random_formula(r, vars, 4);
+        const bdd c = oracle::random_formula(r, vars, 4);
         SCOPED_TRACE(testing::Message() << "round " << round);
         const bdd ab = complete(a, b);
         EXPECT_EQ(complete(b, a), ab);

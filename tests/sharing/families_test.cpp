@@ -1,8 +1,8 @@
 // The set-family judge itself, on answers worked out by hand, so that the oracle tests
 // compare against something known to be right.
-#include <gtest/gtest.h>
-
 #include "oracle/families.hpp"
+
+#include <gtest/gtest.h>
 
 namespace bdds::oracle {
 namespace {
