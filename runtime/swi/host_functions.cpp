@@ -34,7 +34,8 @@ call_scope::~call_scope() { running = nullptr; }
 SP_term_ref call_scope::take(int count, bool nil) {
     if (count < 0) count = 0;
     if (count > kSlots - top) {
-        // No stub of the library comes near this; refuse clearly rather than overrun.
+        // The library takes a handful at most. Past the table the call fails with an error;
+        // its requests (1 or 2 at a time) are then served from the table's end.
         PL_resource_error("bdds_term_slots");
         frame.status = 0;
         reset(count >= kSlots ? 0 : kSlots - count);
