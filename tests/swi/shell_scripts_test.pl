@@ -1,5 +1,4 @@
-% The shell's goal scripts that need the library (tests/shell/*.pl with `% needs: bdds`)
-% run inside swipl too, through shell_answers.pl, and must give the very answers of their
+% The shell's goal scripts that call the library (tests/shell/*.pl) run inside swipl too, through shell_answers.pl, and must give the very answers of their
 % .out files: the two hosts are held to the same answers on the same cases.
 
 :- module(shell_scripts_test, []).
@@ -14,7 +13,8 @@
    directory_file_path(Here, 'shell_answers.pl', Runner),
    assertz(shell_dir(Shell)), assertz(runner(Runner)).
 
-% Scripts the library's shell cases cover, whose directives ask nothing but the library.
+% The scripts that call the library's predicates and whose directives ask nothing of the
+% shell's own command line (no `% args:`, no `% exit:`).
 library_script(Script, Expected) :-
     shell_dir(Dir),
     directory_file_path(Dir, '*.pl', Pattern),
@@ -23,8 +23,9 @@ library_script(Script, Expected) :-
     file_name_extension(Base, pl, Script),
     file_name_extension(Base, out, Expected),
     exists_file(Expected),
+    read_file_to_string(Script, Text, []),
+    once(sub_string(Text, _, _, _, "bdd_")),
     directives(Script, Ds),
-    memberchk(needs-"bdds", Ds),
     \+ memberchk(args-_, Ds),
     \+ memberchk(exit-_, Ds).
 
@@ -60,8 +61,9 @@ join_answer(Part, Acc, Text) :-
 
 :- begin_tests(bdds_shell_scripts).
 
-test(at_least_one_library_script) :-
-    once(library_script(_, _)).
+test(the_library_scripts_are_found) :-
+    findall(B, (library_script(S, _), file_base_name(S, B)), Bs),
+    subset(['library.pl', 'predicates.pl', 'input_errors.pl'], Bs).
 
 test(same_answers_as_the_shell, forall(library_script(Script, Expected))) :-
     runner(Runner),
