@@ -245,9 +245,9 @@ TEST_F(GraphExport, RandomExportsRebuildTheirFunction) {
         const bdd f = oracle::from_table(t, vars);
         const std::string context = "seed " + std::to_string(seed) + " table " + oracle::show(t);
         const auto before = reachable(f);
-        char name[32];
-        std::snprintf(name, sizeof name, "f%d.dot", iter);  // "f" + to_string draws a false GCC 12 warning
-        const fs::path p = export_to(name, f);
+        char file[32];
+        std::snprintf(file, sizeof file, "f%d.dot", iter);  // "f" + to_string draws a false GCC 12 warning
+        const fs::path p = export_to(file, f);
         const std::string text = read_file(p);
         expect_unchanged(before);
         const dot_graph g = read_dot(text);
