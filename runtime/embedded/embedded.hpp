@@ -32,20 +32,20 @@ enum class term_kind : std::uint8_t { variable, integer, atom, compound };
 
 // Atoms interned when the store is made, in this order, so their ids are constants.
 enum well_known_atom : atom_id {
-    kNil,         // []
-    kDot,         // '.'
-    kError,       // error
-    kContext,     // context
-    kSlash,       // /
-    kComma,       // ','
-    kTrue,        // true
-    kFail,        // fail
-    kNl,          // nl
-    kWrite,       // write
-    kEquals,      // =
-    kIdentical,   // ==
-    kNotIdentical,// \==
-    kMinus,       // -
+    kNil,           // []
+    kDot,           // '.'
+    kError,         // error
+    kContext,       // context
+    kSlash,         // /
+    kComma,         // ','
+    kTrue,          // true
+    kFail,          // fail
+    kNl,            // nl
+    kWrite,         // write
+    kEquals,        // =
+    kIdentical,     // ==
+    kNotIdentical,  // \==
+    kMinus,         // -
     kWellKnownCount
 };
 
@@ -73,8 +73,8 @@ public:
     word deref(word w) const;
     term_kind kind(word w) const;  // of the dereferenced term
     std::int64_t integer_value(word w) const;
-    atom_id atom_of(word w) const;    // atom, or the name of a compound
-    std::uint32_t arity(word w) const;  // 0 for atoms
+    atom_id atom_of(word w) const;            // atom, or the name of a compound
+    std::uint32_t arity(word w) const;        // 0 for atoms
     word arg(word w, std::uint32_t i) const;  // 1-based
     const std::string& atom_text(atom_id a) const { return atoms_[a]; }
     std::size_t atom_count() const { return atoms_.size(); }
@@ -114,9 +114,9 @@ enum class call_outcome { success, failure, error };
 
 struct call_result {
     call_outcome outcome;
-    word error;        // the raised term when outcome is error
-    bool stack_intact;  // the stub gave back every term reference it took
-    bool status_intact; // the frame's status word was 1 on return
+    word error;          // the raised term when outcome is error
+    bool stack_intact;   // the stub gave back every term reference it took
+    bool status_intact;  // the frame's status word was 1 on return
 };
 
 class host {

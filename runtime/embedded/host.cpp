@@ -38,7 +38,8 @@ SP_term_ref host::new_refs(long count) {
         return static_cast<SP_term_ref>(kSlotCapacity);  // the guard: never a valid reference
     }
     const SP_term_ref first = top_;
-    for (long i = 0; i < count; ++i) slots_[static_cast<std::size_t>(first + i)] = term_store::atom_word(kNil);
+    for (long i = 0; i < count; ++i)
+        slots_[static_cast<std::size_t>(first + i)] = term_store::atom_word(kNil);
     top_ += count;
     return first;
 }
@@ -78,13 +79,15 @@ word host::error_term(word formal, const char* name, int arity) {
 
 // The formal term for each code; the resource's own codes are listed in host_interface.h.
 void host::record_error(const char* name, int arity, int argno, int code, SP_word culprit) {
-    (void)argno;  // the culprit says which argument it was
+    (void)argno;                                // the culprit says which argument it was
     if (frame_ == nullptr || pending_) return;  // outside a call, or a second report
     term_store& t = terms_;
     const word c = culprit_term(code, culprit);
     const bool unbound = t.kind(c) == term_kind::variable;
     auto one = [&](const char* f, word a) { return t.compound(t.atom_of(t.atom(f)), {a}); };
-    auto two = [&](const char* f, const char* a, word b) { return t.compound(t.atom_of(t.atom(f)), {t.atom(a), b}); };
+    auto two = [&](const char* f, const char* a, word b) {
+        return t.compound(t.atom_of(t.atom(f)), {t.atom(a), b});
+    };
     word formal;
     switch (code & 0xFFF) {
         case BDDS_EXPECTED_INTEGER:
@@ -93,20 +96,31 @@ void host::record_error(const char* name, int arity, int argno, int code, SP_wor
         case BDDS_EXPECTED_TEXT:
             formal = unbound ? t.atom("instantiation_error") : two("type_error", "atom", c);
             break;
-        case BDDS_DOMAIN_BDD: formal = two("domain_error", "bdd", c); break;
-        case BDDS_DOMAIN_BDD_VARIABLE: formal = two("domain_error", "bdd_variable", c); break;
+        case BDDS_DOMAIN_BDD:
+            formal = two("domain_error", "bdd", c);
+            break;
+        case BDDS_DOMAIN_BDD_VARIABLE:
+            formal = two("domain_error", "bdd_variable", c);
+            break;
         case BDDS_TYPE_INTEGER:
             formal = unbound ? t.atom("instantiation_error") : two("type_error", "integer", c);
             break;
         case BDDS_TYPE_CALLABLE:
             formal = unbound ? t.atom("instantiation_error") : two("type_error", "callable", c);
             break;
-        case BDDS_MAX_ARITY: formal = one("representation_error", t.atom("max_arity")); break;
-        case BDDS_RESOURCE_MEMORY: formal = one("resource_error", t.atom("memory")); break;
-        case BDDS_OPEN_PERMISSION:
-            formal = t.compound(t.atom_of(t.atom("permission_error")), {t.atom("open"), t.atom("source_sink"), c});
+        case BDDS_MAX_ARITY:
+            formal = one("representation_error", t.atom("max_arity"));
             break;
-        case BDDS_OPEN_EXISTENCE: formal = two("existence_error", "source_sink", c); break;
+        case BDDS_RESOURCE_MEMORY:
+            formal = one("resource_error", t.atom("memory"));
+            break;
+        case BDDS_OPEN_PERMISSION:
+            formal =
+                t.compound(t.atom_of(t.atom("permission_error")), {t.atom("open"), t.atom("source_sink"), c});
+            break;
+        case BDDS_OPEN_EXISTENCE:
+            formal = two("existence_error", "source_sink", c);
+            break;
         default:  // a code this host does not know: say so rather than guess
             formal = one("system_error", t.compound(t.atom_of(t.atom("bdds_error_code")), {t.integer(code)}));
             break;
@@ -189,7 +203,8 @@ BDDS_HOST_EXPORT int SP_get_integer(SP_term_ref ref, int32_t* value) {
     const auto w = h.slot(ref);
     if (t.kind(w) != term_kind::integer) return 0;
     const std::int64_t v = t.integer_value(w);
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return 0;
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        return 0;
     *value = static_cast<std::int32_t>(v);
     return 1;
 }
@@ -211,7 +226,8 @@ BDDS_HOST_EXPORT int SP_get_arg(int index, SP_term_ref term, SP_term_ref arg) {
     if (!h.valid_ref(term) || !h.valid_ref(arg)) return 0;
     auto& t = h.terms();
     const auto w = h.slot(term);
-    if (t.kind(w) != term_kind::compound || index < 1 || static_cast<std::uint32_t>(index) > t.arity(w)) return 0;
+    if (t.kind(w) != term_kind::compound || index < 1 || static_cast<std::uint32_t>(index) > t.arity(w))
+        return 0;
     h.set_slot(arg, t.arg(w, static_cast<std::uint32_t>(index)));
     return 1;
 }
@@ -222,7 +238,8 @@ BDDS_HOST_EXPORT int glue_get_integer(SP_word arg, int32_t* value) {
     auto& t = the_host().terms();
     if (value == nullptr || !t.valid(arg) || t.kind(arg) != term_kind::integer) return 0;
     const std::int64_t v = t.integer_value(arg);
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::uint32_t>::max()) return 0;
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::uint32_t>::max())
+        return 0;
     *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
     return 1;
 }

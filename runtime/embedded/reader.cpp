@@ -151,7 +151,8 @@ public:
             t.text = static_cast<char>(c);
             while (is_symbol_char(src_.peek())) t.text += static_cast<char>(src_.get());
             const int after = src_.peek();
-            t.what = t.text == "." && (after == EOF || is_layout(after) || after == '%') ? token::end : token::name;
+            t.what = t.text == "." && (after == EOF || is_layout(after) || after == '%') ? token::end
+                                                                                         : token::name;
         } else if (c == '!' || c == ';') {
             t.what = token::name;
             t.text = static_cast<char>(c);
@@ -219,7 +220,8 @@ private:
             } else {
                 std::string bytes(1, static_cast<char>(d));
                 if (d >= 0xC0)
-                    while ((src_.peek() & 0xC0) == 0x80 && src_.peek() != EOF) bytes += static_cast<char>(src_.get());
+                    while ((src_.peek() & 0xC0) == 0x80 && src_.peek() != EOF)
+                        bytes += static_cast<char>(src_.get());
                 cp = code_points(bytes).front();
             }
             t.magnitude = cp;
@@ -251,9 +253,12 @@ private:
 
     static int digit_value(int c, int base) {
         int v = -1;
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            v = c - 'A' + 10;
         return v >= 0 && v < base ? v : -1;
     }
 
@@ -267,21 +272,53 @@ private:
     bool escape(std::string& out, std::uint32_t& cp, token& t) {
         const int c = src_.get();
         switch (c) {
-            case 'n': cp = '\n'; break;
-            case 't': cp = '\t'; break;
-            case 'r': cp = '\r'; break;
-            case 'a': cp = 7; break;
-            case 'b': cp = 8; break;
-            case 'f': cp = 12; break;
-            case 'v': cp = 11; break;
-            case 'e': cp = 27; break;
-            case 's': cp = ' '; break;
-            case '\\': case '\'': case '"': case '`': cp = static_cast<std::uint32_t>(c); break;
-            case 'x': case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': {
+            case 'n':
+                cp = '\n';
+                break;
+            case 't':
+                cp = '\t';
+                break;
+            case 'r':
+                cp = '\r';
+                break;
+            case 'a':
+                cp = 7;
+                break;
+            case 'b':
+                cp = 8;
+                break;
+            case 'f':
+                cp = 12;
+                break;
+            case 'v':
+                cp = 11;
+                break;
+            case 'e':
+                cp = 27;
+                break;
+            case 's':
+                cp = ' ';
+                break;
+            case '\\':
+            case '\'':
+            case '"':
+            case '`':
+                cp = static_cast<std::uint32_t>(c);
+                break;
+            case 'x':
+            case '0':
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '7': {
                 const int base = c == 'x' ? 16 : 8;
                 std::uint64_t v = c == 'x' ? 0 : static_cast<std::uint64_t>(c - '0');
                 while (digit_value(src_.peek(), base) >= 0) {
-                    v = v * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit_value(src_.get(), base));
+                    v = v * static_cast<std::uint64_t>(base) +
+                        static_cast<std::uint64_t>(digit_value(src_.get(), base));
                     if (v > 0x10FFFF) {
                         fail(t, "character code too large in escape");
                         return false;
@@ -357,7 +394,8 @@ public:
             const auto [term, prio] = parse(1200);
             (void)prio;
             const token& t = peek();
-            if (t.what != token::end) throw syntax_error{t.line, t.what == token::error ? t.text : "operator expected"};
+            if (t.what != token::end)
+                throw syntax_error{t.line, t.what == token::error ? t.text : "operator expected"};
             take();
             r.status = read_result::term;
             r.query = term;
@@ -404,7 +442,8 @@ private:
     };
 
     word make_integer(const token& t, bool negative) {
-        const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
+        const std::uint64_t limit =
+            static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
         if (t.overflow || t.magnitude > limit) fail_at(t, "integer too large (more than 64 bits)");
         if (negative) return t_.integer(static_cast<std::int64_t>(0 - t.magnitude));
         return t_.integer(static_cast<std::int64_t>(t.magnitude));
@@ -429,18 +468,25 @@ private:
         token t = take();
         depth_guard guard(depth_, t);
         switch (t.what) {
-            case token::integer: return {make_integer(t, false), 0};
-            case token::var: return {variable(t.text), 0};
+            case token::integer:
+                return {make_integer(t, false), 0};
+            case token::var:
+                return {variable(t.text), 0};
             case token::string: {
                 std::vector<word> items;
                 for (std::uint32_t cp : code_points(t.text)) items.push_back(t_.integer(cp));
                 return {list(items, term_store::atom_word(kNil)), 0};
             }
-            case token::name: return name_primary(t, max);
-            case token::punct: break;
-            case token::end: fail_at(t, "unexpected end of clause");
-            case token::eof: fail_at(t, "unexpected end of file");
-            case token::error: fail_at(t, "");
+            case token::name:
+                return name_primary(t, max);
+            case token::punct:
+                break;
+            case token::end:
+                fail_at(t, "unexpected end of clause");
+            case token::eof:
+                fail_at(t, "unexpected end of file");
+            case token::error:
+                fail_at(t, "");
         }
         if (t.is_punct('(')) {
             const parsed inner = parse(1200);
@@ -477,9 +523,11 @@ private:
             expect('}');
             return {t_.compound(t_.atom_of(curly), {inner.term}), 0};
         }
-        fail_at(t, t.is_punct(')') ? "unexpected ')'" : t.is_punct(']') ? "unexpected ']'"
-                   : t.is_punct('}') ? "unexpected '}'" : t.is_punct('|') ? "unexpected '|'"
-                   : "unexpected ','");
+        fail_at(t, t.is_punct(')')   ? "unexpected ')'"
+                   : t.is_punct(']') ? "unexpected ']'"
+                   : t.is_punct('}') ? "unexpected '}'"
+                   : t.is_punct('|') ? "unexpected '|'"
+                                     : "unexpected ','");
     }
 
     static bool opens_arguments(const token& t) { return t.is_punct('(') && !t.layout_before; }
@@ -514,7 +562,9 @@ private:
     void expect(char c) {
         const token& t = peek();
         if (!t.is_punct(c)) {
-            const std::string m = c == ')' ? "expected ')'" : c == ']' ? "expected ']' or '|'" : "expected '}'";
+            const std::string m = c == ')'   ? "expected ')'"
+                                  : c == ']' ? "expected ']' or '|'"
+                                             : "expected '}'";
             fail_at(t, t.what == token::end ? "unexpected end of clause" : m.c_str());
         }
         take();
@@ -544,8 +594,10 @@ private:
         for (;;) {
             const token& t = peek();
             std::optional<op_def> op;
-            if (t.is_punct(',')) op = op_def{1000, op_type::xfy};
-            else if (t.what == token::name) op = infix_op(t.text);
+            if (t.is_punct(','))
+                op = op_def{1000, op_type::xfy};
+            else if (t.what == token::name)
+                op = infix_op(t.text);
             if (!op) break;
             const int p = op->priority;
             while (!pending.empty() && p > pending.back().priority) fold();

@@ -9,7 +9,8 @@ namespace bdds::embedded {
 
 void shell::add_predicates(const resource& r) {
     for (const predicate& p : r.predicates) {
-        const lookup_key k{host_.terms().atom_of(host_.terms().atom(p.name)), static_cast<std::uint32_t>(p.arity)};
+        const lookup_key k{host_.terms().atom_of(host_.terms().atom(p.name)),
+                           static_cast<std::uint32_t>(p.arity)};
         predicates_.emplace(k, p);  // the first entry of a name and arity wins
     }
 }

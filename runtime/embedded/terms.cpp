@@ -10,9 +10,8 @@ namespace bdds::embedded {
 
 term_store::term_store() {
     cells_.push_back({term_kind::variable, 0, 0, 0});  // index 0: word 0 is never a term
-    static const char* const names[kWellKnownCount] = {"[]",    ".",  "error", "context", "/",
-                                                       ",",     "true", "fail", "nl",    "write",
-                                                       "=",     "==", "\\==",  "-"};
+    static const char* const names[kWellKnownCount] = {"[]",   ".",  "error", "context", "/",  ",",    "true",
+                                                       "fail", "nl", "write", "=",       "==", "\\==", "-"};
     for (const char* n : names) atom(n);
 }
 
@@ -91,7 +90,8 @@ bool term_store::occurs(std::size_t var_cell, word t) const {
         const cell& c = cells_[cell_index(w)];
         if (c.kind == term_kind::variable && cell_index(w) == var_cell) return true;
         if (c.kind != term_kind::compound) continue;
-        for (std::uint32_t i = 0; i < c.arity; ++i) todo.push_back(args_[static_cast<std::size_t>(c.value) + i]);
+        for (std::uint32_t i = 0; i < c.arity; ++i)
+            todo.push_back(args_[static_cast<std::size_t>(c.value) + i]);
     }
     return false;
 }

@@ -39,8 +39,9 @@ constexpr std::array kInfix = {
 };
 
 constexpr std::array kPrefix = {
-    op_entry{":-", {1200, op_type::fx}}, op_entry{"?-", {1200, op_type::fx}}, op_entry{"\\+", {900, op_type::fy}},
-    op_entry{"-", {200, op_type::fy}},   op_entry{"+", {200, op_type::fy}},   op_entry{"\\", {200, op_type::fy}},
+    op_entry{":-", {1200, op_type::fx}}, op_entry{"?-", {1200, op_type::fx}},
+    op_entry{"\\+", {900, op_type::fy}}, op_entry{"-", {200, op_type::fy}},
+    op_entry{"+", {200, op_type::fy}},   op_entry{"\\", {200, op_type::fy}},
 };
 
 template <std::size_t N>
@@ -73,10 +74,18 @@ std::string quoted_atom(std::string_view a) {
     for (char ch : a) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-            case '\'': out += "\\'"; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
+            case '\'':
+                out += "\\'";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 32 || c == 127) {
                     static const char hex[] = "0123456789abcdef";
@@ -102,10 +111,18 @@ public:
             item it = std::move(todo_.back());
             todo_.pop_back();
             switch (it.what) {
-                case item::k_text: emit(it.text, false); break;
-                case item::k_prefix_op: emit(it.text, true); break;
-                case item::k_term: write_term(it.t, it.priority, it.operand); break;
-                case item::k_list_rest: write_list_rest(it.t); break;
+                case item::k_text:
+                    emit(it.text, false);
+                    break;
+                case item::k_prefix_op:
+                    emit(it.text, true);
+                    break;
+                case item::k_term:
+                    write_term(it.t, it.priority, it.operand);
+                    break;
+                case item::k_list_rest:
+                    write_list_rest(it.t);
+                    break;
             }
         }
         return std::move(out_);
@@ -140,13 +157,19 @@ private:
         after_prefix_op_ = is_prefix_op;
     }
     void push_text(std::string s) { todo_.push_back({item::k_text, 0, 0, false, std::move(s)}); }
-    void push_term(word w, int priority, bool operand) { todo_.push_back({item::k_term, w, priority, operand, {}}); }
+    void push_term(word w, int priority, bool operand) {
+        todo_.push_back({item::k_term, w, priority, operand, {}});
+    }
 
     void write_term(word w, int max_priority, bool operand) {
         w = t_.deref(w);
         switch (t_.kind(w)) {
-            case term_kind::variable: emit("_", false); return;
-            case term_kind::integer: emit(std::to_string(t_.integer_value(w)), false); return;
+            case term_kind::variable:
+                emit("_", false);
+                return;
+            case term_kind::integer:
+                emit(std::to_string(t_.integer_value(w)), false);
+                return;
             case term_kind::atom: {
                 const atom_id a = t_.atom_of(w);
                 const std::string& s = t_.atom_text(a);
@@ -159,7 +182,8 @@ private:
                 }
                 return;
             }
-            case term_kind::compound: break;
+            case term_kind::compound:
+                break;
         }
         const atom_id name = t_.atom_of(w);
         const std::uint32_t n = t_.arity(w);
@@ -262,8 +286,23 @@ bool is_op(std::string_view name) { return infix_op(name) || prefix_op(name); }
 
 bool is_symbol_char(int c) {
     switch (c) {
-        case '+': case '-': case '*': case '/': case '\\': case '^': case '<': case '>': case '=':
-        case '~': case ':': case '.': case '?': case '@': case '#': case '&': case '$':
+        case '+':
+        case '-':
+        case '*':
+        case '/':
+        case '\\':
+        case '^':
+        case '<':
+        case '>':
+        case '=':
+        case '~':
+        case ':':
+        case '.':
+        case '?':
+        case '@':
+        case '#':
+        case '&':
+        case '$':
             return true;
         default:
             return false;

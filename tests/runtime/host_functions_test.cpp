@@ -106,7 +106,8 @@ TEST_F(HostFunctions, GlueGetIntegerTakesThirtyTwoBitWords) {
             f->slots[ref] = f->args[0];
             int32_t s = 0;
             const int got = SP_get_integer(ref, &s);
-            const bool in_int32 = r.ok && std::string(r.term) != "2147483648" && std::string(r.term) != "4294967295";
+            const bool in_int32 =
+                r.ok && std::string(r.term) != "2147483648" && std::string(r.term) != "4294967295";
             EXPECT_EQ(got, in_int32 ? 1 : 0) << r.term;
             if (got) {
                 EXPECT_EQ(s, r.word) << r.term;
@@ -153,7 +154,7 @@ TEST_F(HostFunctions, ListsFunctorsArgumentsAndText) {
         }
         EXPECT_EQ(cells, 2);
         EXPECT_EQ(total, 3);
-        EXPECT_EQ(text(f->slots[cur]), "foo");  // the walk stops at the non-list tail
+        EXPECT_EQ(text(f->slots[cur]), "foo");        // the walk stops at the non-list tail
         EXPECT_EQ(SP_get_list(r + 1, head, cur), 0);  // []
         EXPECT_EQ(SP_get_list(r + 2, head, cur), 0);  // an atom
 
@@ -216,7 +217,8 @@ TEST_F(HostFunctions, GlueErrorTermsByCode) {
         {BDDS_TYPE_CALLABLE, "_", "error(instantiation_error,context(p/3,_))"},
         {BDDS_MAX_ARITY, nullptr, "error(representation_error(max_arity),context(p/3,_))"},
         {BDDS_RESOURCE_MEMORY, nullptr, "error(resource_error(memory),context(p/3,_))"},
-        {BDDS_OPEN_PERMISSION, "'/root/x.dot'", "error(permission_error(open,source_sink,'/root/x.dot'),context(p/3,_))"},
+        {BDDS_OPEN_PERMISSION, "'/root/x.dot'",
+         "error(permission_error(open,source_sink,'/root/x.dot'),context(p/3,_))"},
         {BDDS_OPEN_EXISTENCE, "'no/such/dir/f.dot'",
          "error(existence_error(source_sink,'no/such/dir/f.dot'),context(p/3,_))"},
         {0x3ff, nullptr, "error(system_error(bdds_error_code(1023)),context(p/3,_))"},
@@ -228,9 +230,12 @@ TEST_F(HostFunctions, GlueErrorTermsByCode) {
             const SP_term_ref ref = SP_new_term_ref();
             f->slots[ref] = f->args[0];
             SP_word culprit = 0;
-            if (by_value) culprit = static_cast<SP_word>(static_cast<intptr_t>(std::stoll(r.culprit)));
-            else if (r.code & BDDS_CULPRIT_REF) culprit = static_cast<SP_word>(ref);
-            else if (r.culprit) culprit = f->args[0];
+            if (by_value)
+                culprit = static_cast<SP_word>(static_cast<intptr_t>(std::stoll(r.culprit)));
+            else if (r.code & BDDS_CULPRIT_REF)
+                culprit = static_cast<SP_word>(ref);
+            else if (r.culprit)
+                culprit = f->args[0];
             glue_error("p", 3, 1, r.code, culprit);
             EXPECT_EQ(f->status, 0u) << r.expected;
             glue_error("p", 3, 2, BDDS_RESOURCE_MEMORY, 0);  // a second report changes nothing

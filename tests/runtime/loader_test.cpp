@@ -99,12 +99,14 @@ TEST_F(Loader, RealResourceRegistersTwentyTwoPredicates) {
     if (!r && why.find("sp_main_bdds") != std::string::npos) GTEST_SKIP() << why;
     ASSERT_TRUE(r) << why;
     const std::set<std::string> expected = {
-        "bdd_rename/3",        "bdd_tagging/2",   "bdd_rename_apart/4", "bdd_maximum/1",
-        "bdd_reverse_rename/3", "bdd_proj_onto_exists/3", "bdd_iff/3", "bdd_print/1",
-        "bdd_print_dot/2",     "bdd_and/3",       "bdd_and_list/2",     "bdd_or/3",
-        "bdd_down/2",          "bdd_implies/3",   "bdd_start/0",        "bdd_finish/0",
-        "bdd_restrict_var/3",  "bdd_entailed/3",  "bdd_restrict/3",     "bdd_variable/2",
-        "bdd_true/1",          "bdd_false/1"};
+        "bdd_rename/3",   "bdd_tagging/2",        "bdd_rename_apart/4",
+        "bdd_maximum/1",  "bdd_reverse_rename/3", "bdd_proj_onto_exists/3",
+        "bdd_iff/3",      "bdd_print/1",          "bdd_print_dot/2",
+        "bdd_and/3",      "bdd_and_list/2",       "bdd_or/3",
+        "bdd_down/2",     "bdd_implies/3",        "bdd_start/0",
+        "bdd_finish/0",   "bdd_restrict_var/3",   "bdd_entailed/3",
+        "bdd_restrict/3", "bdd_variable/2",       "bdd_true/1",
+        "bdd_false/1"};
     std::set<std::string> got;
     for (const predicate& p : r->predicates) got.insert(p.name + "/" + std::to_string(p.arity));
     EXPECT_EQ(got, expected);

@@ -185,7 +185,7 @@ TEST_F(ReaderWriter, SyntaxErrorsAndRecovery) {
     std::vector<std::string> seen;
     for (const auto& r : all)
         seen.push_back(r.status == read_result::term ? format_term(t, r.query, true)
-                                                      : "error@" + std::to_string(r.line));
+                                                     : "error@" + std::to_string(r.line));
     EXPECT_EQ(seen, (std::vector<std::string>{"ok1", "error@2", "ok2", "error@4", "ok3", "error@6", "ok4",
                                               "error@8", "ok5"}));
 }

@@ -65,7 +65,8 @@ TEST_F(Terms, IdentityNeverBinds) {
 TEST_F(Terms, DerefFollowsChains) {
     std::vector<word> vars;
     for (int i = 0; i < 1000; ++i) vars.push_back(t.variable());
-    for (int i = 0; i + 1 < 1000; ++i) ASSERT_TRUE(t.unify(vars[static_cast<std::size_t>(i)], vars[static_cast<std::size_t>(i) + 1]));
+    for (int i = 0; i + 1 < 1000; ++i)
+        ASSERT_TRUE(t.unify(vars[static_cast<std::size_t>(i)], vars[static_cast<std::size_t>(i) + 1]));
     ASSERT_TRUE(t.unify(vars.back(), t.atom("end")));
     EXPECT_EQ(t.deref(vars.front()), t.atom("end"));
     EXPECT_EQ(t.kind(vars[500]), term_kind::atom);
@@ -76,9 +77,9 @@ TEST_F(Terms, WordValidity) {
     EXPECT_TRUE(t.valid(v));
     EXPECT_TRUE(t.valid(t.atom("x")));
     EXPECT_FALSE(t.valid(0));
-    EXPECT_FALSE(t.valid(v + 4 * 1000));          // past the heap
+    EXPECT_FALSE(t.valid(v + 4 * 1000));                   // past the heap
     EXPECT_FALSE(t.valid(term_store::atom_word(100000)));  // no such atom
-    EXPECT_FALSE(t.valid(v | 2));                  // no such tag
+    EXPECT_FALSE(t.valid(v | 2));                          // no such tag
 }
 
 TEST_F(Terms, ResetDropsCellsKeepsAtoms) {
