@@ -113,7 +113,7 @@ call_outcome shell::solve(word goal, word& error) {
         const call_result r = host_.call(it->second.stub, args);
         if (!r.stack_intact || !r.status_intact) {
             std::fflush(stdout);
-            std::fprintf(stderr, "bdds: warning: %s/%u returned with %s\n", it->second.name.c_str(), n,
+            std::fprintf(stderr, "bdds: stub fault: %s/%u returned with %s\n", it->second.name.c_str(), n,
                          !r.stack_intact ? "term references not given back" : "its status word not 1");
         }
         if (r.outcome == call_outcome::failure) return call_outcome::failure;

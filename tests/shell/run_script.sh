@@ -12,6 +12,8 @@
 # When NAME.err exists, standard error must match it as well, leaving out the lines that
 # start with "bdds: warning:" (e.g. a library without predicates). Messages name files as
 # given, so NAME.pl:3: ... for a script run by name, <stdin>:3: ... for one read from stdin.
+# Every script fails when the shell reports a "bdds: stub fault:" (a stub that returned with
+# term references not given back, or its status word not 1).
 set -u
 bdds=$1
 script=$2
@@ -55,6 +57,11 @@ if ! cmp -s "$out" "$name.out"; then
 fi
 if [ "$status" != "$expected_status" ]; then
     echo "exit status $status, expected $expected_status"
+    failed=1
+fi
+if grep -q '^bdds: stub fault:' "$err"; then
+    echo "a stub broke the call pattern:"
+    grep '^bdds: stub fault:' "$err"
     failed=1
 fi
 if [ -f "$name.err" ]; then
