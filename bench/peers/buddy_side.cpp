@@ -1,5 +1,6 @@
 // Starting and stopping BuDDy for one run; its default handler would print every collection.
 #include "bench/peers/buddy_side.hpp"
+#include "bench/peers/peer_bench.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,5 +37,7 @@ void buddy_stop() {
 }
 
 long buddy_collections() { return collections; }
+
+const char* bdd_version_text() { return bdd_versionstr(); }
 
 }  // namespace peer

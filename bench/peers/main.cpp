@@ -1,19 +1,23 @@
-// peer_bench: every workload on bdds and on BuDDy in one process, the engines alternating
-// within each repetition (and the order flipped on every other one), medians over the
-// repetitions, the time ratio bdds/BuDDy, and every figure of a group void unless all of its
-// runs pass the group's check. --check runs small sizes, prints no timing and sets the exit
-// status, for ctest.
+// peer_bench: every workload on bdds and on BuDDy in one process. The engines alternate
+// within each round (the order flipped every other round); a group reports medians over its
+// rounds, or for workload 1 the sum over its segments; every figure of a group is void unless
+// every run in it passed the group's check. --check runs small sizes, prints no timing and
+// sets the exit status, for ctest.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "bench/peers/peer_bench.hpp"
+
+#ifndef PEER_SHELL
+#define PEER_SHELL "build/bdds"
+#endif
 
 namespace peer {
 
@@ -27,8 +31,10 @@ struct sample {
 
 struct entry {
     std::string label;
-    bool peer = false;  // a BuDDy run
-    std::function<sample()> run;
+    bool peer = false;                    // a BuDDy run
+    std::string ref;                      // the entry its ratio divides by, if not the group's
+    std::function<sample(int)> run;       // one round
+    std::function<sample()> finish;       // the check after the last round, when it needs them all
     std::vector<double> times;
     bool ok = true;
     std::string check;
@@ -36,17 +42,22 @@ struct entry {
 
 struct group {
     std::string title;
-    double work = 0;          // steps or calls per run; 0 prints seconds only
-    std::string work_unit;    // "steps/s", "µs/call"
+    int rounds = 3;
+    bool sum_rounds = false;  // the rounds are parts of one run: report their sum
+    double work = 0;          // steps or calls per reported time; 0 prints no rate
+    std::string work_unit;    // "steps/s" or "µs/call"
+    std::vector<std::pair<std::string, std::string>> references;  // ratio columns {label, head}
+    std::string reference;
     std::vector<entry> entries;
-    std::string reference;    // label of the BuDDy entry the ratios divide by
+    std::string note;
 
-    void add(std::string label, bool is_peer, std::function<sample()> run) {
+    entry& add(std::string label, bool is_peer, std::function<sample(int)> run) {
         entry e;
         e.label = std::move(label);
         e.peer = is_peer;
         e.run = std::move(run);
         entries.push_back(std::move(e));
+        return entries.back();
     }
 };
 
@@ -54,9 +65,9 @@ struct options {
     bool quick = false;
     bool check_only = false;
     int reps = 3;
-    std::string only;          // workload numbers to run, e.g. "12"; empty runs all
-    std::string shell = "build/bdds";
-    std::string entry;         // run only the entries whose label contains this (profiling)
+    std::string only;   // workload digits to run, e.g. "12"; empty runs all
+    std::string entry;  // run only the entries whose label contains this (profiling)
+    std::string shell = PEER_SHELL;
 };
 
 double median(std::vector<double> v) {
@@ -77,153 +88,301 @@ std::string format_seconds(double s) {
     return buf;
 }
 
-std::string format_rate(double per_second) {
+std::string with_commas(double x) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", per_second);
+    std::snprintf(buf, sizeof buf, "%.0f", x);
     std::string s = buf, out;
-    for (std::size_t i = 0; i < s.size(); ++i) {  // thousands separators
+    for (std::size_t i = 0; i < s.size(); ++i) {
         if (i > 0 && (s.size() - i) % 3 == 0) out += ',';
         out += s[i];
     }
     return out;
 }
 
+std::string fixed(double x, int digits) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", digits, x);
+    return buf;
+}
+
 void run_group(group& g, const options& opt) {
     if (!opt.entry.empty())
         std::erase_if(g.entries, [&](const entry& e) { return e.label.find(opt.entry) == std::string::npos; });
-    const int reps = opt.check_only ? 1 : opt.reps;
-    for (int r = 0; r < reps; ++r) {
+    for (int r = 0; r < g.rounds; ++r) {
         const std::size_t n = g.entries.size();
         for (std::size_t i = 0; i < n; ++i) {
             entry& e = g.entries[r % 2 ? n - 1 - i : i];
-            const sample s = e.run();
+            const sample s = e.run(r);
             e.times.push_back(s.seconds);
             if (!s.ok) e.ok = false;
             if (e.check.empty() || !s.ok) e.check = s.check;
         }
     }
+    for (entry& e : g.entries)
+        if (e.finish) {
+            const sample s = e.finish();
+            e.ok = e.ok && s.ok;
+            e.check = s.check;
+        }
+}
+
+double figure(const group& g, const entry& e) {
+    if (!g.sum_rounds) return median(e.times);
+    double sum = 0;
+    for (double t : e.times) sum += t;
+    return sum;
 }
 
 bool print_group(const group& g, const options& opt) {
-    bool all_ok = true;
+    bool all_ok = !g.entries.empty();
     for (const entry& e : g.entries) all_ok = all_ok && e.ok;
-    double ref = NAN;
-    for (const entry& e : g.entries)
-        if (e.label == g.reference) ref = median(e.times);
+    auto figure_of = [&g](const std::string& label) -> double {
+        for (const entry& e : g.entries)
+            if (e.label == label) return figure(g, e);
+        return NAN;
+    };
     std::printf("\n### %s\n\n", g.title.c_str());
     if (opt.check_only) {
         for (const entry& e : g.entries)
             std::printf("- %s: %s %s\n", e.label.c_str(), e.ok ? "pass" : "FAIL", e.check.c_str());
         return all_ok;
     }
-    const bool rate = g.work_unit == "steps/s";
-    std::printf("| engine | median | %s | bdds/BuDDy time | check |\n", g.work > 0 ? g.work_unit.c_str() : "-");
-    std::printf("|---|---:|---:|---:|---|\n");
+    const bool any_peer = std::any_of(g.entries.begin(), g.entries.end(), [](const entry& e) { return e.peer; });
+    std::vector<std::string> refs, heads;  // empty reference label: the entry's own
+    for (const auto& [label, h] : g.references) refs.push_back(label), heads.push_back(h);
+    if (refs.empty() && any_peer) refs.push_back(""), heads.push_back("bdds/BuDDy time");
+    std::string head = std::string("| engine | ") + (g.sum_rounds ? "total" : "median");
+    std::string rule = "|---|---:";
+    if (g.work > 0) head += " | " + g.work_unit, rule += "|---:";
+    for (const std::string& h : heads) head += " | " + h, rule += "|---:";
+    std::printf("%s | check |\n%s|---|\n", head.c_str(), rule.c_str());
     for (const entry& e : g.entries) {
-        const double m = median(e.times);
-        std::string med = all_ok ? format_seconds(m) : "void";
-        std::string per = "-";
-        if (all_ok && g.work > 0) {
-            if (rate) {
-                per = format_rate(g.work / m);
-            } else {
-                char buf[64];
-                std::snprintf(buf, sizeof buf, "%.3f", m / g.work * 1e6);
-                per = buf;
-            }
+        const double m = figure(g, e);
+        std::string row = "| " + e.label + " | " + (all_ok ? format_seconds(m) : "void");
+        if (g.work > 0) {
+            std::string per = "void";
+            if (all_ok) per = g.work_unit == "steps/s" ? with_commas(g.work / m) : fixed(m / g.work * 1e6, 3);
+            row += " | " + per;
         }
-        std::string ratio = "-";
-        if (all_ok && !e.peer && !std::isnan(ref)) {
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%.2f", m / ref);
-            ratio = buf;
+        for (const std::string& r : refs) {
+            const double ref = figure_of(r.empty() ? (e.ref.empty() ? g.reference : e.ref) : r);
+            row += " | " + (all_ok && !e.peer && !std::isnan(ref) ? fixed(m / ref, 2) : std::string("-"));
         }
-        std::printf("| %s | %s | %s | %s | %s %s |\n", e.label.c_str(), med.c_str(), per.c_str(),
-                    ratio.c_str(), e.ok ? "pass" : "FAIL", e.check.c_str());
+        row += std::string(" | ") + (e.ok ? "pass " : "FAIL ") + e.check + " |";
+        std::printf("%s\n", row.c_str());
     }
+    if (!g.note.empty()) std::printf("\n%s\n", g.note.c_str());
     std::fflush(stdout);
     return all_ok;
 }
 
-// ---- Workload 1 ----
+// ---- Workload 1: segments of 10,000 steps between resets, the engines alternating ----
 
-constexpr double kPosDigest = 0.0014654841;  // 200,000 steps, reset every 10,000
-
-std::string digest_text(double d) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.10f", d);
-    return buf;
-}
+std::string digest_text(double d) { return fixed(d, 10); }
 
 group pos_group(const options& opt) {
     const long steps = opt.check_only ? 2000 : opt.quick ? 20000 : 200000;
     const long reset_every = 10000;
-    // The digest of the full run is the workload's own; the shorter ones are ours, recorded
-    // from runs in which bdds, BuDDy and the full-length digest all agreed.
-    std::string want = steps == 200000 ? digest_text(kPosDigest) : "";
+    const long segment = std::min(steps, reset_every);
+    // The full run's digest is the workload's own; the shorter ones are ours, recorded from
+    // runs in which bdds and BuDDy agreed and the full run matched the workload's value.
+    std::string want = "0.0014654841";
     if (steps == 20000) want = "0.0001568882";
     if (steps == 2000) want = "0.0000070801";
     group g;
-    char title[160];
-    std::snprintf(title, sizeof title,
-                  "Workload 1: Pos abstract interpretation (%ld steps, reset every %ld)", steps,
-                  reset_every);
-    g.title = title;
+    g.title = "Workload 1: Pos abstract interpretation, " + with_commas(static_cast<double>(steps)) +
+              " steps, reset every " + with_commas(reset_every) + " (CPU time of all segments)";
+    g.rounds = static_cast<int>(steps / segment);
+    g.sum_rounds = true;
     g.work = static_cast<double>(steps);
     g.work_unit = "steps/s";
-    g.reference = "BuDDy 64K nodes + GC, unfused";
-    auto check = [want](const pos_result& r) {
-        sample s;
-        s.seconds = r.seconds;
-        const std::string d = digest_text(r.digest);
-        s.ok = r.renames_ok && (want.empty() || d == want);
-        s.check = "digest " + d + (r.renames_ok ? "" : ", rename round trip FAILED");
-        return s;
+    auto finish = [want](const std::shared_ptr<pos_run>& run) {
+        return [want, run] {
+            sample s;
+            const std::string d = digest_text(run->digest);
+            s.ok = run->renames_ok && d == want;
+            s.check = "digest " + d + (run->renames_ok ? "" : ", rename round trip FAILED") + ", peak " +
+                      with_commas(static_cast<double>(run->peak_nodes)) + " nodes";
+            if (run->collections > 0) s.check += ", " + std::to_string(run->collections) + " GCs";
+            return s;
+        };
     };
-    auto ours = [&](const char* label, pos_variant v) {
-        g.add(label, false, [=] { return check(pos_bdds(v, steps, reset_every)); });
+    auto ours = [&](const char* label, pos_variant v, const char* ref) {
+        auto run = std::make_shared<pos_run>();
+        entry& e = g.add(label, false, [=](int) {
+            pos_bdds(v, *run, segment);
+            return sample{run->seconds, true, ""};
+        });
+        e.ref = ref;
+        e.finish = finish(run);
     };
     auto theirs = [&](const char* label, bool fused, int nodes) {
-        g.add(label, true, [=] { return check(pos_buddy(fused, steps, reset_every, nodes, 16411)); });
+        auto run = std::make_shared<pos_run>();
+        entry& e = g.add(label, true, [=](int) {
+            pos_buddy(fused, *run, segment, nodes, 16411);
+            return sample{run->seconds, true, ""};
+        });
+        e.finish = finish(run);
     };
-    ours("bdds unfused", pos_variant::unfused);
-    theirs("BuDDy 64K nodes + GC, unfused", false, 65536);
-    ours("bdds fused (restricted_glb)", pos_variant::fused);
-    theirs("BuDDy 64K nodes + GC, fused (appex)", true, 65536);
-    ours("bdds iff_conj_array, unfused", pos_variant::iff_unfused);
-    ours("bdds iff_conj_array, fused", pos_variant::iff_fused);
+    const char* unfused = "BuDDy 64K nodes + GC, unfused";
+    const char* fused = "BuDDy 64K nodes + GC, fused (appex)";
+    ours("bdds unfused", pos_variant::unfused, unfused);
+    theirs(unfused, false, 1 << 16);
+    ours("bdds fused (restricted_glb)", pos_variant::fused, fused);
+    theirs(fused, true, 1 << 16);
+    ours("bdds iff_conj_array, unfused", pos_variant::iff_unfused, unfused);
+    ours("bdds iff_conj_array, fused", pos_variant::iff_fused, fused);
     if (!opt.check_only) {
         theirs("BuDDy 1M nodes, unfused", false, 1 << 20);
         theirs("BuDDy 1M nodes, fused (appex)", true, 1 << 20);
     }
+    // Each round adds its segment's time to the running total; keep the segment times.
+    for (entry& e : g.entries) {
+        auto inner = e.run;
+        auto last = std::make_shared<double>(0);
+        e.run = [inner, last](int r) {
+            sample s = inner(r);
+            const double total = s.seconds;
+            s.seconds = total - *last;
+            *last = total;
+            return s;
+        };
+    }
+    g.note = "Ratios: bdds time over BuDDy 64K + GC time, unfused against unfused and fused against "
+             "fused; 0.50 would be twice BuDDy's steps per second.";
     return g;
 }
 
-// ---- Workload 2 ----
+// ---- Workload 2: N-queens ----
 
 group queens_group(int n, const options& opt) {
     static const double solutions[] = {92, 352, 724, 2680};
     static const long final_nodes[] = {2451, 9557, 25945, 94822};
-    static const long made_nodes[] = {52779, 216602, 954365, 4685494};
     group g;
-    g.title = "Workload 2: " + std::to_string(n) + "-queens";
+    g.title = "Workload 2: " + std::to_string(n) + "-queens (CPU time, median of " +
+              std::to_string(opt.check_only ? 1 : opt.reps) + ")";
+    g.rounds = opt.check_only ? 1 : opt.reps;
     g.reference = "BuDDy 1M nodes";
     auto check = [n](const queens_result& r) {
         sample s;
         s.seconds = r.seconds;
         s.ok = r.solutions == solutions[n - 8] && r.final_nodes == final_nodes[n - 8];
-        char buf[160];
-        std::snprintf(buf, sizeof buf, "%.0f solutions, %ld final nodes, %ld made", r.solutions,
-                      r.final_nodes, r.made_nodes);
+        s.check = with_commas(r.solutions) + " solutions, " + with_commas(static_cast<double>(r.final_nodes)) +
+                  " final nodes, " +
+                  (r.made_nodes >= 0 ? with_commas(static_cast<double>(r.made_nodes)) : std::string("(GC)")) +
+                  " made";
+        return s;
+    };
+    g.add("bdds", false, [=](int) { return check(queens_bdds(n)); });
+    g.add("BuDDy 1M nodes", true, [=](int) { return check(queens_buddy(n, 1 << 20, 16411)); });
+    if (!opt.check_only && n == 10)
+        g.add("BuDDy 2M nodes, 256K cache", true, [=](int) { return check(queens_buddy(n, 1 << 21, 1 << 18)); });
+    return g;
+}
+
+// ---- Workload 3: many paths ----
+
+group paths_group(paths_fn fn, int n, const options& opt) {
+    const int inner = opt.check_only ? 1 : 15;
+    group g;
+    g.title = std::string("Workload 3: ") + paths_name(fn) + " over " + std::to_string(n) +
+              " variables, variables " + std::to_string(n / 2) + ".." + std::to_string(n - 1) +
+              " quantified away (wall time of one call on a fresh store; median of " +
+              std::to_string(inner) + " calls a round, median of " + std::to_string(opt.check_only ? 1 : opt.reps) +
+              " rounds)";
+    g.rounds = opt.check_only ? 1 : opt.reps;
+    const std::string singles = "BuDDy bdd_exist, one variable at a time";
+    const std::string cube = "BuDDy bdd_exist, prebuilt cube";
+    g.references = {{cube, "bdds/BuDDy cube"}, {singles, "bdds/BuDDy singles"}};
+    auto check = [](const paths_result& r) {
+        sample s;
+        s.seconds = r.seconds;
+        s.ok = r.ok;
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%ld nodes, %.3g paths", r.nodes, r.paths);
         s.check = buf;
         return s;
     };
-    (void)made_nodes;
-    g.add("bdds", false, [=] { return check(queens_bdds(n)); });
-    g.add("BuDDy 1M nodes", true, [=] { return check(queens_buddy(n, 1 << 20, 16411)); });
-    if (!opt.check_only && n == 10)
-        g.add("BuDDy 2M nodes, 256K cache", true, [=] { return check(queens_buddy(n, 1 << 21, 1 << 18)); });
+    g.add(singles, true, [=](int) { return check(paths_buddy(fn, paths_op::singles, n, inner)); });
+    g.add(cube, true, [=](int) { return check(paths_buddy(fn, paths_op::thresh, n, inner)); });
+    for (paths_op op : {paths_op::singles, paths_op::thresh, paths_op::rename_shift, paths_op::rename,
+                        paths_op::proj_onto, paths_op::restricted_glb, paths_op::down})
+        g.add(std::string("bdds ") + paths_op_name(op), false, [=](int) { return check(paths_bdds(fn, op, n, inner)); });
     return g;
+}
+
+// ---- Workload 4: bdd_down on set-sharing functions ----
+
+group down_group(bool joined, const options& opt) {
+    // A join's closure costs milliseconds where a conjunction's costs microseconds.
+    const int calls = joined ? (opt.check_only ? 20 : 200) : opt.check_only ? 200 : opt.quick ? 1000 : 5000;
+    group g;
+    g.title = "Workload 4: bdd_down on set-sharing functions" +
+              std::string(joined ? ", each the disjunction of two conjunctions" : "") + ", " +
+              with_commas(calls) + " calls a size (wall time of the calls alone, median of " +
+              std::to_string(opt.check_only ? 1 : opt.reps) + " rounds; no peer)";
+    g.rounds = opt.check_only ? 1 : opt.reps;
+    g.work = calls;
+    g.work_unit = "µs/call";
+    std::vector<int> sizes = {32, 64, 128};
+    if (joined) sizes = {32};
+    for (int nv : sizes) {
+        auto first = std::make_shared<std::uint64_t>(0);
+        g.add("bdds bdd_down, " + std::to_string(nv) + " variables", false, [=](int r) {
+            const down_result d = down_bdds(nv, joined, calls, 777 + static_cast<std::uint64_t>(nv));
+            if (r == 0) *first = d.digest;
+            sample s;
+            s.seconds = d.seconds_per_call * calls;
+            s.ok = d.ok && d.digest == *first;
+            s.check = "mean nodes in " + fixed(d.mean_in_nodes, 1) + ", out " + fixed(d.mean_out_nodes, 1) +
+                      (d.ok ? "" : ", closure property FAILED");
+            return s;
+        });
+    }
+    return g;
+}
+
+// ---- Workload 5: through the host ----
+
+bool host_report(const options& opt) {
+    const long calls = opt.check_only ? 2000 : 100000;
+    std::printf("\n### Workload 5: %s mixed predicate calls through the shell (%s)\n\n",
+                with_commas(static_cast<double>(calls)).c_str(), opt.shell.c_str());
+    std::vector<host_result> runs;
+    for (int r = 0; r < (opt.check_only ? 1 : opt.reps); ++r) {
+        runs.push_back(host_bdds(opt.shell, calls, 4242));
+        if (!runs.back().available) {
+            std::printf("skipped: %s\n", runs.back().why.c_str());
+            std::fflush(stdout);
+            return !opt.check_only;  // the check build may lack the shell; the bench says so
+        }
+    }
+    bool ok = true;
+    std::vector<double> shell, parse, direct;
+    for (const host_result& h : runs) {
+        ok = ok && h.ok;
+        shell.push_back(h.shell_seconds);
+        parse.push_back(h.parse_seconds);
+        direct.push_back(h.direct_seconds);
+    }
+    const double n = static_cast<double>(runs[0].calls);
+    if (opt.check_only) {
+        std::printf("- shell answers: %s %s\n", ok ? "pass" : "FAIL", ok ? "" : runs[0].why.c_str());
+        return ok;
+    }
+    auto per = [n, ok](double s) { return ok ? fixed(s / n * 1e6, 3) : std::string("void"); };
+    const double t = median(shell), p = median(parse), d = median(direct);
+    std::printf("| measure (median of %zu) | seconds | µs/call |\n|---|---:|---:|\n", runs.size());
+    std::printf("| shell, whole script (child CPU time) | %s | %s |\n", fixed(t, 3).c_str(), per(t).c_str());
+    std::printf("| shell, `fail, ` before each query: parse only | %s | %s |\n", fixed(p, 3).c_str(), per(p).c_str());
+    std::printf("| the same calls made directly | %s | %s |\n", fixed(d, 3).c_str(), per(d).c_str());
+    std::printf("| host cost: whole script minus direct | %s | %s |\n", fixed(t - d, 3).c_str(), per(t - d).c_str());
+    std::printf("| host layer alone: whole minus parse-only minus direct | %s | %s |\n", fixed(t - p - d, 3).c_str(),
+                per(t - p - d).c_str());
+    std::printf("\ncheck: %s (every query's last result equals the direct call's reference)\n",
+                ok ? "pass" : ("FAIL: " + runs[0].why).c_str());
+    std::fflush(stdout);
+    return ok;
 }
 
 bool wants(const options& opt, char w) { return opt.only.empty() || opt.only.find(w) != std::string::npos; }
@@ -236,33 +395,33 @@ int main_(int argc, char** argv) {
         else if (a == "--check") opt.check_only = true;
         else if (a.rfind("--reps=", 0) == 0) opt.reps = std::max(1, std::atoi(a.c_str() + 7));
         else if (a.rfind("--only=", 0) == 0) opt.only = a.substr(7);
-        else if (a.rfind("--shell=", 0) == 0) opt.shell = a.substr(8);
         else if (a.rfind("--entry=", 0) == 0) opt.entry = a.substr(8);
+        else if (a.rfind("--shell=", 0) == 0) opt.shell = a.substr(8);
         else {
             std::fprintf(stderr,
                          "usage: peer_bench [--quick] [--check] [--reps=N] [--only=12345] "
-                         "[--shell=build/bdds] [--entry=LABEL-PART]\n");
+                         "[--entry=LABEL-PART] [--shell=PATH]\n");
             return 2;
         }
     }
-    std::printf("peer_bench: %s, %d repetition(s), CPU time of this thread, medians\n",
-                opt.check_only ? "check sizes" : opt.quick ? "quick sizes" : "full sizes",
-                opt.check_only ? 1 : opt.reps);
+    std::printf("peer_bench: %s sizes, %d repetition(s); BuDDy %s\n",
+                opt.check_only ? "check" : opt.quick ? "quick" : "full", opt.check_only ? 1 : opt.reps,
+                bdd_version_text());
     const double start = wall_seconds();
     bool ok = true;
-    if (wants(opt, '1')) {
-        group g = pos_group(opt);
+    auto run = [&](group g) {
         run_group(g, opt);
         ok = print_group(g, opt) && ok;
-    }
-    if (wants(opt, '2')) {
-        const int top = opt.check_only ? 9 : 10;
-        for (int n = 8; n <= top; ++n) {
-            group g = queens_group(n, opt);
-            run_group(g, opt);
-            ok = print_group(g, opt) && ok;
-        }
-    }
+    };
+    if (wants(opt, '1')) run(pos_group(opt));
+    if (wants(opt, '2'))
+        for (int n = 8; n <= (opt.check_only ? 9 : 10); ++n) run(queens_group(n, opt));
+    if (wants(opt, '3'))
+        for (int n : {100, 50})
+            for (paths_fn fn : {paths_fn::parity, paths_fn::pairs, paths_fn::or_pairs}) run(paths_group(fn, n, opt));
+    if (wants(opt, '4'))
+        for (bool joined : {false, true}) run(down_group(joined, opt));
+    if (wants(opt, '5')) ok = host_report(opt) && ok;
     std::printf("\nall checks %s; %.1f s in all\n", ok ? "passed" : "FAILED", wall_seconds() - start);
     return ok ? 0 : 1;
 }

@@ -35,18 +35,24 @@ inline double wall_seconds() {
     return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
 }
 
+const char* bdd_version_text();  // BuDDy's own version string
+
 // ---- Workload 1: Pos abstract interpretation ----
 enum class pos_variant { unfused, fused, iff_unfused, iff_fused };
-struct pos_result {
-    double seconds = 0;
-    double digest = 0;      // sum of satcount(F over 0..63) / 2^64 every 100th step
-    bool renames_ok = true;  // every 1000th step: rename up and back gives F, counts agree
-    long resets = 0;
-    long peak_nodes = 0;     // largest node count seen before a reset (bdds: nodes_in_use)
+// The state one engine carries from segment to segment: the draws continue, the digest adds.
+struct pos_run {
+    splitmix64 rng{12345};
+    long step = 0;
+    double seconds = 0;      // the segments' CPU time, resets included
+    double digest = 0;       // sum of satcount(F over 0..63) / 2^64 every 100th step
+    bool renames_ok = true;  // every 1000th step: rename up by 64 and back gives F, counts agree
+    long peak_nodes = 0;     // most nodes at the end of a segment (bdds: nodes_in_use)
+    long collections = 0;    // BuDDy's garbage collections
 };
-pos_result pos_bdds(pos_variant v, long steps, long reset_every);
-// BuDDy: table of `nodes` records with garbage collection; cache entries per operation `cache`.
-pos_result pos_buddy(bool fused, long steps, long reset_every, int nodes, int cache);
+// One segment of `steps` steps from run.step on a freshly reset store.
+void pos_bdds(pos_variant v, pos_run& run, long steps);
+// BuDDy: a table of `nodes` records with garbage collection, `cache` entries per cache.
+void pos_buddy(bool fused, pos_run& run, long steps, int nodes, int cache);
 
 // ---- Workload 2: N-queens ----
 struct queens_result {
@@ -64,6 +70,7 @@ const char* paths_name(paths_fn f);
 enum class paths_op {
     singles,        // restrict / bdd_exist once per variable n/2..n-1, in ascending order
     thresh,         // restrictThresh(n/2-1) / bdd_exist with a prebuilt cube
+    rename_shift,   // renameArray moving every variable up by 127-(n-1), order kept
     rename,         // renameArray reversing the order (i -> n-1-i)
     proj_onto,      // bdd_proj_onto_exists keeping 0..n/2-1
     restricted_glb, // restricted_glb(n/2-1, f, x_{n-1})
@@ -87,7 +94,7 @@ struct down_result {
     std::uint64_t digest = 0;  // mixes the out-node counts, so runs can be compared
     bool ok = true;            // every result is closed under intersection on a spot check
 };
-down_result down_bdds(int vars, int calls, std::uint64_t seed);
+down_result down_bdds(int vars, bool joined, int calls, std::uint64_t seed);
 
 // ---- Workload 5: through the host ----
 struct host_result {
