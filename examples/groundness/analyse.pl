@@ -1,0 +1,99 @@
+% Pos groundness analyser: prints, for every predicate of a Prolog source file, in source
+% order, the arguments that are ground whenever a call succeeds.
+%
+%   swipl -p library=prolog -p foreign=build examples/groundness/analyse.pl -- [--paths] [--stats] FILE.pl ...
+%
+% --paths also prints each predicate's groundness function as its paths to true
+% (bdd_print/1), argument numbers counted from 1 as in the list. --stats writes the
+% clause count, the fixpoint's rounds and the CPU seconds of reading and of analysing to
+% standard error. What cannot be read or analysed is reported on standard error as
+% FILE:LINE: message and skipped. Exit status 0, 1 when a file cannot be opened, 2 for
+% bad usage.
+
+:- use_module(gnd_analyse).
+:- use_module(library(bdds)).
+
+:- initialization(main, main).
+
+main :-
+    current_prolog_flag(argv, Argv),
+    options(Argv, Opts, Files),
+    (   Files == []
+    ->  usage, halt(2)
+    ;   true
+    ),
+    length(Files, NF),
+    foldl(analyse(Opts, NF), Files, 0, Status),
+    halt(Status).
+
+options([], [], []).
+options([A|As], Opts, Files) :-
+    (   A == '--paths' -> Opts = [paths|Os], options(As, Os, Files)
+    ;   A == '--stats' -> Opts = [stats|Os], options(As, Os, Files)
+    ;   ( A == '--help' ; A == '-h' ) -> usage, halt(0)
+    ;   sub_atom(A, 0, _, _, '--') -> format(user_error, "analyse.pl: unknown option ~w~n", [A]),
+                                      usage, halt(2)
+    ;   Files = [A|Fs], options(As, Opts, Fs)
+    ).
+
+usage :-
+    format(user_error,
+           "usage: swipl -p library=prolog -p foreign=build examples/groundness/analyse.pl -- [--paths] [--stats] FILE.pl ...~n",
+           []).
+
+analyse(Opts, NF, File, S0, S) :-
+    (   NF > 1 -> format("% ~w~n", [File]) ; true ),
+    catch(gnd_analyse_file(File, Analysis), E, true),
+    (   nonvar(E)
+    ->  message_to_codes(E, Text),
+        format(user_error, "analyse.pl: ~w: ~s~n", [File, Text]),
+        S = 1
+    ;   Analysis = analysis(_, Preds, Diags, stats(TR, TA, NC, It)),
+        forall(member(diag(DF, DL, Msg), Diags),
+               format(user_error, "~w:~w: ~w~n", [DF, DL, Msg])),
+        forall(member(P, Preds), print_pred(Opts, P)),
+        flush_output,
+        (   memberchk(stats, Opts)
+        ->  length(Preds, NP),
+            format(user_error, "% ~w: ~d predicates, ~d clauses, ~d rounds, read ~3f s, analysis ~3f s (CPU)~n",
+                   [File, NP, NC, It, TR, TA])
+        ;   true
+        ),
+        S = S0
+    ).
+
+message_to_codes(E, Text) :-
+    (   E = error(existence_error(source_sink, F), _)
+    ->  format(codes(Text), "cannot open ~w", [F])
+    ;   format(codes(Text), "~q", [E])
+    ).
+
+print_pred(Opts, pred(Key, A, F, Info)) :-
+    gnd_ground_args(F, A, Args),
+    note(Info, F, A, Note),
+    format("~q: ground on success: ~w~w~n", [Key, Args, Note]),
+    (   memberchk(paths, Opts)
+    ->  print_paths(Info, F, A)
+    ;   true
+    ).
+
+note(closed, 0, _, ' (never succeeds)') :- !.
+note(closed, _, _, '') :- !.
+note(too_wide, _, _, ' (arity above 127: not analysed)') :- !.
+note(open(Kinds, Local), _, A, Note) :-
+    atomic_list_concat(Kinds, ', ', K),
+    (   Local == 0
+    ->  format(atom(Note), ' (~w; no success from this file\'s clauses)', [K])
+    ;   gnd_ground_args(Local, A, Args),
+        format(atom(Note), ' (~w; this file\'s clauses alone: ~w)', [K, Args])
+    ).
+
+print_paths(too_wide, _, _) :- !.
+print_paths(_, F, A) :-
+    (   F =< 1
+    ->  bdd_print(F), nl
+    ;   Max is A - 1,
+        bdd_rename_apart(F, Max, 1, G),         % argument numbers from 1
+        bdd_print(G)
+    ),
+    flush_output.

@@ -1,0 +1,431 @@
+% Turns one clause into abstract code over BDD variables, once, before the fixpoint runs.
+% Head argument i is variable i-1; clause variables get the numbers above, and a number
+% is reused once its variable is dead: the body is a sequence of steps (the head, then each
+% top-level goal), and after each step the variables that no later step mentions are
+% quantified away. A variable met only once in the clause gets no number at all: it is
+% existentially quantified where it stands. A call of a k-ary predicate links the callee's
+% function, renamed apart onto the variables 128-k..127, to its argument terms. So a
+% clause fits when, at every step, its live variables and the widest call's temporaries
+% fit in 0..127; otherwise compilation gives limit(Needed) and the caller takes the clause
+% as giving no information.
+%
+% Code: a list of step(Instrs, Kills). Instructions, over variable numbers:
+%   false, ground(Vs), iff(X, Vs), imp(Vs1, Vs2), eqc(Vs1, Vs2), cond(Vs1, Vs2),
+%   call(Pred, K, Links), or(Is1, Is2), findall(Is, TVs, Then), bagof(Is, TVs, Drop, Then)
+
+:- module(gnd_abstract, [gnd_compile_clause/4, gnd_clause_key/3, gnd_callees/2]).
+:- use_module(library(lists)).
+:- use_module(library(apply)).
+:- use_module(library(yall)).
+:- use_module(library(pairs)).
+:- use_module(gnd_builtins).
+
+:- meta_predicate gnd_compile_clause(+, +, 2, -).
+
+%!  gnd_clause_key(+Head, +Module, -Key) is det.
+%   Name/Arity for the file's own predicates, M:Name/Arity for another module's.
+gnd_clause_key(M:H, Mod, Key) :- !,
+    functor(H, N, A),
+    ( M == Mod -> Key = N/A ; Key = M:N/A ).
+gnd_clause_key(H, _, N/A) :-
+    functor(H, N, A).
+
+%!  gnd_compile_clause(+Clause, +Module, :Resolve, -Code) is det.
+%   Code is code(Steps), or limit(Needed) when the clause needs more than 128 variables
+%   at some step. call(Resolve, Key, R) gives R = pred(Index, Arity) for a predicate of
+%   the file whose function calls may use, or R = none (no information).
+gnd_compile_clause((H0 :- B), Mod, Resolve, Code) :-
+    copy_term((H0 :- B), (H1 :- B1)),
+    ( H1 = _:H -> true ; H = H1 ),
+    H =.. [_|HArgs],
+    length(HArgs, N),
+    head_nodes(HArgs, 0, HNodes),
+    body_nodes(B1, Mod, Mod, Resolve, BNodes),
+    Steps0 = [HNodes|BSteps0],
+    maplist([Node, [Node]]>>true, BNodes, BSteps0),
+    term_variables(Steps0, Vars),
+    number_records(Vars, 0),
+    mark_singletons(Steps0),
+    maplist(simplify_list, Steps0, Steps1),
+    (   member(S, Steps1), memberchk(false, S)
+    ->  Code = code([step([false], [])])
+    ;   Steps1 = [HStep0|BSteps1],
+        alias_head(HStep0, HStep),
+        allocate([HStep|BSteps1], N, Steps2, Needed),
+        (   Needed > 128
+        ->  Code = limit(Needed)
+        ;   maplist(final_step, Steps2, Steps),
+            Code = code(Steps)
+        )
+    ).
+
+%!  gnd_callees(+Code, -Preds) is det.  The predicate indexes that Code calls.
+gnd_callees(code(Steps), Preds) :- !,
+    findall(P, sub_call(Steps, P), Ps),
+    sort(Ps, Preds).
+gnd_callees(_, []).
+
+sub_call(T, P) :- compound(T),
+    (   T = call(P, _, _) -> true
+    ;   arg(_, T, A), sub_call(A, P)
+    ).
+
+% ---------------------------------------------------------------------------------------
+% Abstraction of the clause into nodes over Prolog variables. A list of variables stands
+% for their conjunction.
+%   eq(Vs1, Vs2), imp(Vs1, Vs2), ground(Vs), cond(Vs1, Vs2), false,
+%   call(Pred, K, [Vs...]), or(Nodes, Nodes), findall(Nodes, TVs, Then),
+%   bagof(Nodes, TVs, Drop, Then)
+
+head_nodes([], _, []).
+head_nodes([A|As], I, [eq([I], Vs)|Ns]) :-
+    term_variables(A, Vs),
+    I1 is I + 1,
+    head_nodes(As, I1, Ns).
+
+body_nodes(G, _, _, _, []) :- var(G), !.
+body_nodes((A, B), M, Mod, R, Ns) :- !,
+    body_nodes(A, M, Mod, R, NA),
+    body_nodes(B, M, Mod, R, NB),
+    append(NA, NB, Ns).
+body_nodes((A ; B), M, Mod, R, [or(N1, N2)]) :- !,
+    (   nonvar(A), ( A = (C -> T) ; A = (C *-> T) )
+    ->  body_nodes((C, T), M, Mod, R, N1)
+    ;   body_nodes(A, M, Mod, R, N1)
+    ),
+    body_nodes(B, M, Mod, R, N2).
+body_nodes('|'(A, B), M, Mod, R, Ns) :- !,
+    body_nodes((A ; B), M, Mod, R, Ns).
+body_nodes((C -> T), M, Mod, R, Ns) :- !,
+    body_nodes((C, T), M, Mod, R, Ns).
+body_nodes((C *-> T), M, Mod, R, Ns) :- !,
+    body_nodes((C, T), M, Mod, R, Ns).
+body_nodes(M1:G, _, Mod, R, Ns) :- !,
+    ( atom(M1) -> body_nodes(G, M1, Mod, R, Ns) ; Ns = [] ).
+body_nodes(G, M, Mod, R, Ns) :-
+    control(G, G1), !,
+    body_nodes(G1, M, Mod, R, Ns).
+body_nodes(G, M, Mod, R, Ns) :-
+    meta(G, M, Mod, R, Ns), !.
+body_nodes(G, M, Mod, R, Ns) :-
+    callable(G), !,
+    literal(G, M, Mod, R, Ns).
+body_nodes(_, _, _, _, [false]).               % a number as a goal raises a type error
+
+% Goals that succeed as another goal would, for groundness.
+control(\+ _, true).
+control(not(_), true).
+control(forall(_, _), true).
+control(ignore(_), true).
+control(once(G), G).
+control(call(G), G).
+control(setup_call_cleanup(S, G, _), (S, G)).
+control(call_cleanup(G, _), G).
+control(catch(G, _, R), (G ; R)).
+control(with_output_to(S, G), (G, '$gnd_sink'(S))).
+control(G, G1) :-
+    compound(G), compound_name_arguments(G, call, [C|Extra]), Extra \== [],
+    nonvar(C),
+    extend(C, Extra, G1).
+control(phrase(C, L), G1) :- nonvar(C), extend(C, [L, []], G1).
+control(phrase(C, L, Rest), G1) :- nonvar(C), extend(C, [L, Rest], G1).
+
+extend(M:C, Extra, M:G) :- !, nonvar(C), extend(C, Extra, G).
+extend(C, Extra, G) :-
+    callable(C),
+    C =.. L0, append(L0, Extra, L), G =.. L.
+
+% call/N with an unknown closure, findall and its kin.
+meta(G, _, _, _, []) :-
+    compound(G), compound_name_arguments(G, call, [C|_]), var(C), !.
+meta(findall(T, G, L), M, Mod, R, [findall(Ns, TVs, [ground(LVs)])]) :-
+    body_nodes(G, M, Mod, R, Ns), term_variables(T, TVs), term_variables(L, LVs).
+meta(findall(T, G, L, Tail), M, Mod, R, [findall(Ns, TVs, [eq(LVs, TailVs)])]) :-
+    body_nodes(G, M, Mod, R, Ns), term_variables(T, TVs),
+    term_variables(L, LVs), term_variables(Tail, TailVs).
+meta(aggregate_all(Spec, G, Res), M, Mod, R, Ns) :-
+    nonvar(Spec),
+    (   memberchk(Spec, [count]) ; Spec = sum(_) ; Spec = max(_) ; Spec = min(_) )
+    ->  term_variables(Res, RVs), Ns = [ground(RVs)]
+    ;   nonvar(Spec), ( Spec = bag(T) ; Spec = set(T) )
+    ->  body_nodes(G, M, Mod, R, GNs), term_variables(T, TVs), term_variables(Res, RVs),
+        Ns = [findall(GNs, TVs, [ground(RVs)])]
+    ;   Ns = [].
+meta(bagof(T, G, L), M, Mod, R, Ns) :- bagof_nodes(T, G, L, M, Mod, R, Ns).
+meta(setof(T, G, L), M, Mod, R, Ns) :- bagof_nodes(T, G, L, M, Mod, R, Ns).
+
+bagof_nodes(T, G0, L, M, Mod, R, [bagof(Ns, TVs, Drop, [ground(LVs)])]) :-
+    strip_carets(G0, Carets, G),
+    body_nodes(G, M, Mod, R, Ns),
+    term_variables(T, TVs), term_variables(L, LVs),
+    term_variables(T-Carets, Drop).
+
+strip_carets(G, [], G) :- var(G), !.
+strip_carets(V^G0, [V|Vs], G) :- !, strip_carets(G0, Vs, G).
+strip_carets(G, [], G).
+
+literal(G, M, Mod, R, Ns) :-
+    functor(G, Name, Arity),
+    ( M == Mod -> Key = Name/Arity ; Key = M:Name/Arity ),
+    (   call(R, Key, Res), Res \== none
+    ->  (   Res = pred(P, K)
+        ->  G =.. [_|Args],
+            maplist(term_variables, Args, ArgVs),
+            Ns = [call(P, K, ArgVs)]
+        ;   Ns = []
+        )
+    ;   gnd_builtin(G, F)
+    ->  formula_nodes(F, Ns)
+    ;   Ns = []
+    ).
+
+formula_nodes(true, []).
+formula_nodes(false, [false]).
+formula_nodes(and(Fs), Ns) :- foldl([F, N0, N]>>(formula_nodes(F, N1), append(N0, N1, N)), Fs, [], Ns).
+formula_nodes(ground(T), [ground(Vs)]) :- term_variables(T, Vs).
+formula_nodes(iff(A, B), [eq(VA, VB)]) :- term_variables(A, VA), term_variables(B, VB).
+formula_nodes(imp(A, B), [imp(VA, VB)]) :- term_variables(A, VA), term_variables(B, VB).
+formula_nodes(cond(A, B), [cond(VA, VB)]) :- term_variables(A, VA), term_variables(B, VB).
+formula_nodes(unify(A, B), Ns) :-
+    unify_nodes(A, B, Ns0),
+    ( memberchk(false, Ns0) -> Ns = [false] ; Ns = Ns0 ).
+
+% Unification solved by decomposition: each binding X = t gives X <-> vars(t).
+unify_nodes(A, B, Ns) :- var(A), var(B), !,
+    ( A == B -> Ns = [] ; Ns = [eq([A], [B])] ).
+unify_nodes(A, B, [eq([A], VB)]) :- var(A), !, term_variables(B, VB).
+unify_nodes(A, B, [eq([B], VA)]) :- var(B), !, term_variables(A, VA).
+unify_nodes(A, B, [eq(VA, VB)]) :- ( is_dict(A) ; is_dict(B) ), !,
+    term_variables(A, VA), term_variables(B, VB).
+unify_nodes(A, B, Ns) :- atomic(A), atomic(B), !,
+    ( A == B -> Ns = [] ; Ns = [false] ).
+unify_nodes(A, B, Ns) :- compound(A), compound(B),
+    compound_name_arity(A, F, N), compound_name_arity(B, F, N), !,
+    A =.. [_|As], B =.. [_|Bs],
+    foldl([X, Y, N0, N1]>>(unify_nodes(X, Y, Ns1), append(N0, Ns1, N1)), As, Bs, [], Ns).
+unify_nodes(_, _, [false]).
+
+% ---------------------------------------------------------------------------------------
+% Variable records v(K, Slot): Slot becomes a variable number, or s for a variable met
+% once in the clause (existentially quantified where it stands).
+
+number_records([], _).
+number_records([v(K, _)|Vs], K) :- K1 is K + 1, number_records(Vs, K1).
+
+mark_singletons(Steps) :-
+    records(Steps, Rs),
+    maplist([v(K, _), K]>>true, Rs, Ks0),
+    msort(Ks0, Ks),
+    clumped_keys(Ks, Counts),
+    findall(K, member(K-1, Counts), Singles),
+    list_to_ord_set(Singles, Set),
+    maplist(mark(Set), Rs).
+
+clumped_keys(Ks, Counts) :-
+    maplist([K, K-1]>>true, Ks, Pairs0),
+    group_pairs_by_key(Pairs0, Groups),
+    maplist([K-L, K-C]>>length(L, C), Groups, Counts).
+
+mark(Set, v(K, S)) :-
+    ( var(S), ord_memberchk(K, Set) -> S = s ; true ).
+
+% records(+Term, -Records): the v/2 records in Term, in order, not copied.
+records(T, Rs) :- records(T, Rs, []).
+
+records(T, L, L) :- \+ compound(T), !.
+records(T, [T|L], L) :- T = v(_, _), !.
+records(T, L0, L) :-
+    compound_name_arguments(T, _, As),
+    foldl([A, X0, X]>>records(A, X0, X), As, L0, L).
+
+sub_record(T, R) :- compound(T),
+    (   T = v(_, _) -> R = T
+    ;   arg(_, T, A), sub_record(A, R)
+    ).
+
+% split(+Vs, -Real, -Single): the variables that stand, and whether some variable of Vs
+% is quantified where it stands.
+split(Vs, Real, Single) :-
+    partition([V]>>(V = v(_, S), S == s), Vs, Ss, Real),
+    ( Ss == [] -> Single = false ; Single = true ).
+
+same_vars(A, B) :- msort(A, SA), msort(B, SB), SA == SB.
+
+subset_vars([], _).
+subset_vars([X|Xs], Ys) :- memberchk_eq(X, Ys), subset_vars(Xs, Ys).
+
+memberchk_eq(X, [Y|Ys]) :- ( X == Y -> true ; memberchk_eq(X, Ys) ).
+
+% simplify_list(+Nodes, -Instrs): exact, given that a singleton is quantified away.
+simplify_list(Ns, Is) :-
+    foldl([N, I0, I1]>>(simplify(N, Is1), append(I0, Is1, I1)), Ns, [], Is0),
+    ( memberchk(false, Is0) -> Is = [false] ; Is = Is0 ).
+
+simplify(false, [false]).
+simplify(ground(Vs), Is) :-
+    split(Vs, R, _),
+    ( R == [] -> Is = [] ; Is = [ground(R)] ).
+simplify(eq(V1, V2), Is) :-
+    split(V1, R1, S1), split(V2, R2, S2),
+    (   S1 == true, S2 == true -> Is = []
+    ;   S1 == true -> simplify_imp(R2, R1, Is)       % exists s. (s & R1 <-> R2) = R2 -> R1
+    ;   S2 == true -> simplify_imp(R1, R2, Is)
+    ;   same_vars(R1, R2) -> Is = []
+    ;   R1 == [] -> Is = [ground(R2)]
+    ;   R2 == [] -> Is = [ground(R1)]
+    ;   R1 = [X] -> Is = [iff(X, R2)]
+    ;   R2 = [Y] -> Is = [iff(Y, R1)]
+    ;   Is = [eqc(R1, R2)]
+    ).
+simplify(imp(V1, V2), Is) :-
+    split(V1, R1, S1), split(V2, R2, _),
+    ( S1 == true -> Is = [] ; simplify_imp(R1, R2, Is) ).
+simplify(cond(V1, V2), Is) :-
+    split(V1, R1, S1), split(V2, R2, _),
+    (   S1 == true -> Is = []
+    ;   R2 == [] -> Is = []
+    ;   R1 == [] -> Is = [ground(R2)]
+    ;   Is = [cond(R1, R2)]
+    ).
+simplify(call(P, K, ArgVs), [call(P, K, Links)]) :-
+    length(ArgVs, K),
+    numlist_from(0, K, Is),
+    foldl([I, Vs, L0, L1]>>(link(I, Vs, Ls), append(L0, Ls, L1)), Is, ArgVs, [], Links).
+simplify(or(A, B), Is) :-
+    simplify_list(A, IA), simplify_list(B, IB),
+    (   IA == [false] -> Is = IB
+    ;   IB == [false] -> Is = IA
+    ;   ( IA == [] ; IB == [] ) -> Is = []
+    ;   Is = [or(IA, IB)]
+    ).
+simplify(findall(G, TVs, Then), Is) :-
+    split(TVs, RT, ST), simplify_list(Then, IThen),
+    (   ST == true -> Is = []
+    ;   IThen == [] -> Is = []
+    ;   simplify_list(G, IG),
+        ( IG == [false] -> Is = IThen ; Is = [findall(IG, RT, IThen)] )
+    ).
+simplify(bagof(G, TVs, Drop, Then), Is) :-
+    split(TVs, RT, ST), split(Drop, RD, _), simplify_list(Then, IThen0),
+    ( ST == true -> IThen = [] ; IThen = IThen0 ),
+    simplify_list(G, IG),
+    (   IG == [false] -> Is = [false]              % bagof/3 fails without solutions
+    ;   Is = [bagof(IG, RT, RD, IThen)]
+    ).
+
+simplify_imp(R1, R2, Is) :-
+    (   R2 == [] -> Is = []
+    ;   subset_vars(R2, R1) -> Is = []
+    ;   R1 == [] -> Is = [ground(R2)]
+    ;   Is = [imp(R1, R2)]
+    ).
+
+% Argument I of a call: the callee's variable tmp(I) against the argument's variables.
+link(I, Vs, Ls) :-
+    split(Vs, R, S),
+    (   S == true
+    ->  ( R == [] -> Ls = [] ; Ls = [imp([tmp(I)], R)] )
+    ;   Ls = [iff(tmp(I), R)]
+    ).
+
+numlist_from(From, N, L) :-
+    ( N =:= 0 -> L = [] ; To is From + N - 1, numlist(From, To, L) ).
+
+% ---------------------------------------------------------------------------------------
+% Head arguments that are plain variables become the argument's own number.
+
+alias_head(Is0, Is) :-
+    foldl(alias, Is0, [], Rev),
+    reverse(Rev, Is).
+
+alias(I, Acc, Acc) :-
+    I = iff(A, [v(_, S)]), integer(A), var(S), !,
+    S = A.
+alias(I, Acc, [I|Acc]).
+
+% ---------------------------------------------------------------------------------------
+% Numbers for the remaining variables, step by step, and the dead ones after each step.
+
+allocate(Steps0, N, Steps, Needed) :-
+    length(Steps0, NSteps),
+    findall(K-I, ( nth0(I, Steps0, St), sub_record(St, v(K, S)), var(S) ), KIs),   % copies: keys only
+    sort(KIs, Sorted),
+    last_steps(Sorted, Lasts),
+    list_to_assoc(Lasts, LastA),
+    Last is NSteps - 1,
+    numlist_from(0, NSteps, StepNos),
+    foldl(alloc_step(LastA, N, Last), StepNos, Steps0, Steps,
+          a([], N, [], 0), a(_, _, _, Needed)).
+
+last_steps([], []).
+last_steps([K-I|T], Out) :-
+    (   T = [K-_|_] -> last_steps(T, Out)
+    ;   Out = [K-I|Out1], last_steps(T, Out1)
+    ).
+
+% State a(Free, Next, InUse, Needed): Free the sorted freed numbers, Next the first
+% number never used, InUse the numbers of live clause variables.
+alloc_step(LastA, N, _, I, Is, step(Is, Kills), a(F0, X0, U0, Need0), a(F, X, U, Need)) :-
+    records(Is, Rs0),
+    include([v(_, S)]>>var(S), Rs0, Rs1),
+    list_to_set(Rs1, Rs),
+    foldl(give_number, Rs, F0-X0-U0, F1-X-U1),
+    Arg is N - 1,
+    max_list([Arg|U1], Top),
+    widest_call(Is, K),
+    Need1 is Top + 1 + K,
+    Need is max(Need0, Need1),
+    records(Is, Rs2),
+    include(dies_at(LastA, I), Rs2, Ds),
+    maplist([v(_, Sl), Sl]>>true, Ds, Kills0),
+    sort(Kills0, Kills),
+    subtract(U1, Kills, U),
+    append(F1, Kills, F2), sort(F2, F).
+
+dies_at(LastA, I, v(K, _)) :- get_assoc(K, LastA, I).
+
+give_number(v(_, S), F0-X0-U0, F-X-[S1|U0]) :-
+    (   F0 = [S1|F] -> X = X0
+    ;   S1 = X0, X is X0 + 1, F = F0
+    ),
+    ( S1 < 128 -> S = S1 ; S = 127 ).           % past 127 the clause is refused anyway
+
+widest_call(Is, K) :-
+    findall(K0, sub_call_arity(Is, K0), Ks),
+    max_list([0|Ks], K).
+
+sub_call_arity(T, K) :- compound(T),
+    (   T = call(_, K, _) -> true
+    ;   arg(_, T, A), sub_call_arity(A, K)
+    ).
+
+% ---------------------------------------------------------------------------------------
+% The final code: records replaced by their numbers, each list sorted.
+
+final_step(step(Is0, Kills), step(Is, Kills)) :-
+    final_list(Is0, 0, Is).
+
+final_list(Is0, K, Is) :- maplist(final_k(K), Is0, Is).
+
+final_k(K, I0, I) :- final(I0, K, I).
+
+final(false, _, false).
+final(ground(Vs), K, ground(Ns)) :- numbers(Vs, K, Ns).
+final(iff(X, Vs), K, iff(N, Ns)) :- number_of(X, K, N), numbers(Vs, K, Ns).
+final(imp(V1, V2), K, imp(N1, N2)) :- numbers(V1, K, N1), numbers(V2, K, N2).
+final(eqc(V1, V2), K, eqc(N1, N2)) :- numbers(V1, K, N1), numbers(V2, K, N2).
+final(cond(V1, V2), K, cond(N1, N2)) :- numbers(V1, K, N1), numbers(V2, K, N2).
+final(call(P, K, Links0), _, call(P, K, Links)) :- final_list(Links0, K, Links).
+final(or(A0, B0), K, or(A, B)) :- final_list(A0, K, A), final_list(B0, K, B).
+final(findall(G0, T0, Then0), K, findall(G, T, Then)) :-
+    final_list(G0, K, G), numbers(T0, K, T), final_list(Then0, K, Then).
+final(bagof(G0, T0, D0, Then0), K, bagof(G, T, D, Then)) :-
+    final_list(G0, K, G), numbers(T0, K, T), numbers(D0, K, D), final_list(Then0, K, Then).
+
+numbers(Vs, K, Ns) :- maplist(number_of_k(K), Vs, Ns0), sort(Ns0, Ns).
+
+number_of_k(K, V, N) :- number_of(V, K, N).
+
+number_of(v(_, S), _, S) :- !.
+number_of(tmp(I), K, N) :- !, N is 128 - K + I.
+number_of(N, _, N).

@@ -1,0 +1,299 @@
+% Pos groundness analysis of one source file over library(bdds). A predicate's function
+% has variable i-1 for "argument i is ground on success"; it is the disjunction of its
+% clauses' functions, each projected onto the head. The call graph's strongly connected
+% components are solved callees first; inside a component every predicate starts at
+% false and is recomputed until no function changes, which is a test of equal integers
+% because the store is canonical. Dynamic and multifile predicates, whose clauses are not
+% all in this file, give their callers no information (true).
+
+:- module(gnd_analyse,
+          [ gnd_analyse_file/2,          % +File, -Analysis
+            gnd_analyse_source/2,        % +Source, -Analysis
+            gnd_ground_args/3            % +F, +Arity, -Args
+          ]).
+:- use_module(library(lists)).
+:- use_module(library(apply)).
+:- use_module(library(yall)).
+:- use_module(library(assoc)).
+:- use_module(library(bdds)).
+:- use_module(gnd_read).
+:- use_module(gnd_abstract).
+
+%!  gnd_analyse_file(+File, -Analysis) is det.
+%   Analysis = analysis(Module, Preds, Diags, Stats). Preds in source order, each
+%   pred(Key, Arity, F, Info): F the function callers use; Info is `closed`,
+%   open(Kinds, LocalF) for dynamic or multifile predicates (LocalF from this file's
+%   clauses alone) or too_wide (arity above 127). Diags are diag(File, Line, Message).
+%   Stats = stats(ReadSeconds, AnalyseSeconds, Clauses, Iterations). The functions stay
+%   valid until the next analysis (it begins with bdd_start/0).
+gnd_analyse_file(File, analysis(M, Preds, Diags, stats(TR, TA, NC, It))) :-
+    statistics(cputime, T0),
+    gnd_read_source(File, Source),
+    statistics(cputime, T1),
+    gnd_analyse_source(Source, analysis(M, Preds, Diags, stats(_, _, NC, It))),
+    statistics(cputime, T2),
+    TR is T1 - T0, TA is T2 - T1.
+
+gnd_analyse_source(source(Mod, Items, ReadDiags), analysis(Mod, Preds, Diags, stats(0, 0, NC, It))) :-
+    collect_preds(Items, Mod, Table, Order),
+    length(Order, NP),
+    compile_preds(Order, Table, Mod, Compiled, CompileDiags, NC),
+    Clauses =.. [cls|Compiled],
+    bdd_start,
+    length(Zeros, NP), maplist(=(0), Zeros),
+    Fs =.. [fs|Zeros],
+    graph(Compiled, Graph),
+    sccs(NP, Graph, Sccs),
+    foldl(solve(Clauses, Fs, Graph), Sccs, 0, It),
+    results(Order, Table, Fs, Preds),
+    append(ReadDiags, CompileDiags, Diags).
+
+% ---------------------------------------------------------------------------------------
+% Predicates in order of first appearance, with their clauses and declarations.
+
+collect_preds(Items, Mod, Table, Order) :-
+    empty_assoc(T0),
+    foldl(collect(Mod), Items, T0-[], Table-RevOrder),
+    reverse(RevOrder, Order).
+
+collect(Mod, clause((H :- B), File, Line), T0-O0, T-O) :-
+    gnd_clause_key(H, Mod, Key),
+    entry(Key, T0-O0, T1-O, p(I, A, Kinds, Cls)),
+    put_assoc(Key, T1, p(I, A, Kinds, [c((H :- B), File, Line)|Cls]), T).
+collect(Mod, decl(Kind, H, _, _), T0-O0, T-O) :-
+    gnd_clause_key(H, Mod, Key),
+    entry(Key, T0-O0, T1-O, p(I, A, Kinds, Cls)),
+    ( memberchk(Kind, Kinds) -> Kinds1 = Kinds ; Kinds1 = [Kind|Kinds] ),
+    put_assoc(Key, T1, p(I, A, Kinds1, Cls), T).
+
+entry(Key, T-O, T-O, E) :- get_assoc(Key, T, E), !.
+entry(Key, T0-O, T-[Key|O], p(I, A, [], [])) :-
+    length(O, I0), I is I0 + 1,
+    ( Key = _:_/A -> true ; Key = _/A ),
+    put_assoc(Key, T0, p(I, A, [], []), T).
+
+% resolve(+Table, +Key, -R): what a call of Key in a clause body may use.
+resolve(Table, Key, R) :-
+    (   get_assoc(Key, Table, p(I, A, Kinds, _))
+    ->  ( Kinds == [], A =< 127 -> R = pred(I, A) ; R = open )
+    ;   R = none
+    ).
+
+% ---------------------------------------------------------------------------------------
+% Compiled clauses: cl(Code, Arity) with Code = code(Steps) or top (no information).
+
+compile_preds(Order, Table, Mod, Compiled, Diags, NC) :-
+    foldl(compile_pred(Table, Mod), Order, Compiled, []-0, RevDiags-NC),
+    reverse(RevDiags, Diags0),
+    append(Diags0, Diags1),
+    Diags = Diags1.
+
+compile_pred(Table, Mod, Key, pc(A, Codes), D0-N0, [Ds|D0]-N) :-
+    get_assoc(Key, Table, p(_, A, _, RevCls)),
+    reverse(RevCls, Cls),
+    length(Cls, NCl), N is N0 + NCl,
+    (   A > 127
+    ->  Codes = [top],
+        (   Cls = [c(_, File, Line)|_]
+        ->  format(atom(Msg), '~q: arity above 127 cannot be analysed: no information (true)',
+                   [Key]),
+            Ds = [diag(File, Line, Msg)]
+        ;   Ds = []
+        )
+    ;   foldl(compile_clause(Table, Mod, Key), Cls, Codes, [], RevDs),
+        reverse(RevDs, Ds)
+    ).
+
+compile_clause(Table, Mod, Key, c(C, File, Line), Code, D0, D) :-
+    catch(gnd_compile_clause(C, Mod, resolve(Table), Code0), E, true),
+    (   nonvar(E)
+    ->  Code = top,
+        format(atom(Msg), '~q: clause not analysed (~q): no information (true)', [Key, E]),
+        D = [diag(File, Line, Msg)|D0]
+    ;   Code0 = limit(Needed)
+    ->  Code = top,
+        format(atom(Msg), '~q: clause needs ~d BDD variables at once, more than 128: no information (true)',
+               [Key, Needed]),
+        D = [diag(File, Line, Msg)|D0]
+    ;   Code = Code0, D = D0
+    ).
+
+graph(Compiled, Graph) :-
+    maplist([pc(_, Codes), Cs]>>( maplist(gnd_callees, Codes, Css), append(Css, Cs0), sort(Cs0, Cs) ),
+            Compiled, Edges),
+    Graph =.. [g|Edges].
+
+% ---------------------------------------------------------------------------------------
+% Strongly connected components (Tarjan), callees before callers.
+
+sccs(N, Graph, Sccs) :-
+    numlist_(1, N, Nodes),
+    empty_assoc(Idx0),
+    foldl(scc_root(Graph), Nodes, t(Idx0, 0, [], []), t(_, _, _, RevSccs)),
+    reverse(RevSccs, Sccs).
+
+numlist_(L, H, Xs) :- ( H < L -> Xs = [] ; numlist(L, H, Xs) ).
+
+scc_root(Graph, V, S0, S) :-
+    S0 = t(Idx, _, _, _),
+    ( get_assoc(V, Idx, _) -> S = S0 ; strongconnect(Graph, V, S0, S, _) ).
+
+% t(Index, Counter, Stack, Sccs); Index maps a node to i(Index, OnStack-flag assoc is
+% folded in: on(Low) while on the stack, done once popped).
+strongconnect(Graph, V, t(Idx0, C0, St0, Sc0), S, Low) :-
+    put_assoc(V, Idx0, on(C0), Idx1),
+    C1 is C0 + 1,
+    arg(V, Graph, Ws),
+    foldl(visit(Graph), Ws, t(Idx1, C1, [V|St0], Sc0)-C0, t(Idx2, C2, St2, Sc2)-Low),
+    (   Low =:= C0
+    ->  pop(St2, V, Comp, St3, Idx2, Idx3),
+        S = t(Idx3, C2, St3, [Comp|Sc2])
+    ;   S = t(Idx2, C2, St2, Sc2)
+    ).
+
+visit(Graph, W, S0-L0, S-L) :-
+    S0 = t(Idx, _, _, _),
+    (   get_assoc(W, Idx, Mark)
+    ->  S = S0,
+        ( Mark = on(IW) -> L is min(L0, IW) ; L = L0 )
+    ;   strongconnect(Graph, W, S0, S, LW),
+        L is min(L0, LW)
+    ).
+
+pop([W|St], V, [W|Comp], Rest, Idx0, Idx) :-
+    put_assoc(W, Idx0, done, Idx1),
+    (   W == V
+    ->  Comp = [], Rest = St, Idx = Idx1
+    ;   pop(St, V, Comp, Rest, Idx1, Idx)
+    ).
+
+% ---------------------------------------------------------------------------------------
+% Fixpoint.
+
+solve(Clauses, Fs, Graph, Comp, It0, It) :-
+    (   Comp = [P], arg(P, Graph, Callees), \+ memberchk(P, Callees)
+    ->  eval_pred(Clauses, Fs, P, F),
+        nb_setarg(P, Fs, F),
+        It is It0 + 1
+    ;   iterate(Comp, Clauses, Fs, It0, It)
+    ).
+
+iterate(Comp, Clauses, Fs, It0, It) :-
+    foldl(update(Clauses, Fs), Comp, false, Changed),
+    It1 is It0 + 1,
+    ( Changed == true -> iterate(Comp, Clauses, Fs, It1, It) ; It = It1 ).
+
+update(Clauses, Fs, P, C0, C) :-
+    eval_pred(Clauses, Fs, P, F1),
+    arg(P, Fs, F0),
+    bdd_or(F0, F1, F),
+    ( F == F0 -> C = C0 ; nb_setarg(P, Fs, F), C = true ).
+
+eval_pred(Clauses, Fs, P, F) :-
+    arg(P, Clauses, pc(A, Codes)),
+    T is A - 1,
+    foldl(eval_clause(Fs, T), Codes, 0, F).
+
+eval_clause(_, _, _, 1, 1) :- !.               % nothing can be added to true
+eval_clause(_, _, top, _, 1) :- !.
+eval_clause(Fs, T, code(Steps), Acc, F) :-
+    eval_steps(Steps, Fs, 1, F1),
+    (   F1 == 0
+    ->  F = Acc
+    ;   bdd_restrict(T, F1, F2),
+        bdd_or(Acc, F2, F)
+    ).
+
+eval_steps([], _, F, F).
+eval_steps([step(Is, Kills)|Steps], Fs, F0, F) :-
+    eval_list(Is, Fs, F0, F1),
+    (   F1 == 0
+    ->  F = 0
+    ;   foldl(bdd_restrict_var, Kills, F1, F2),
+        eval_steps(Steps, Fs, F2, F)
+    ).
+
+eval_list([], _, F, F).
+eval_list([I|Is], Fs, F0, F) :-
+    eval(I, Fs, F0, F1),
+    ( F1 == 0 -> F = 0 ; eval_list(Is, Fs, F1, F) ).
+
+eval(false, _, _, 0).
+eval(ground(Vs), _, F0, F) :-
+    bdd_and_list(Vs, G), bdd_and(F0, G, F).
+eval(iff(X, Vs), _, F0, F) :-
+    bdd_iff(X, Vs, G), bdd_and(F0, G, F).
+eval(imp(V1, V2), _, F0, F) :-
+    bdd_and_list(V1, A), bdd_and_list(V2, B), bdd_implies(A, B, G), bdd_and(F0, G, F).
+eval(eqc(V1, V2), _, F0, F) :-
+    bdd_and_list(V1, A), bdd_and_list(V2, B),
+    bdd_implies(A, B, G1), bdd_implies(B, A, G2),
+    bdd_and(G1, G2, G), bdd_and(F0, G, F).
+eval(cond(V1, V2), _, F0, F) :-
+    (   entails_all(V1, F0)
+    ->  bdd_and_list(V2, G), bdd_and(F0, G, F)
+    ;   F = F0
+    ).
+eval(call(P, K, Links), Fs, F0, F) :-
+    arg(P, Fs, C),
+    (   C == 0
+    ->  F = 0
+    ;   Max is K - 1, Off is 128 - K,
+        bdd_rename_apart(C, Max, Off, C1),
+        eval_list(Links, Fs, C1, C2),
+        Keep is Off - 1,
+        bdd_restrict(Keep, C2, C3),
+        bdd_and(F0, C3, F)
+    ).
+eval(or(A, B), Fs, F0, F) :-
+    eval_list(A, Fs, F0, FA),
+    eval_list(B, Fs, F0, FB),
+    bdd_or(FA, FB, F).
+eval(findall(G, TVs, Then), Fs, F0, F) :-
+    eval_list(G, Fs, 1, FG),
+    (   entails_all(TVs, FG)
+    ->  eval_list(Then, Fs, F0, F)
+    ;   F = F0
+    ).
+eval(bagof(G, TVs, Drop, Then), Fs, F0, F) :-
+    eval_list(G, Fs, 1, FG),
+    (   FG == 0
+    ->  F = 0
+    ;   foldl(bdd_restrict_var, Drop, FG, FG1),
+        bdd_and(F0, FG1, F1),
+        (   entails_all(TVs, FG)
+        ->  eval_list(Then, Fs, F1, F)
+        ;   F = F1
+        )
+    ).
+
+entails_all(Vs, F) :-
+    forall(member(V, Vs), bdd_entailed(F, V, 1)).
+
+% ---------------------------------------------------------------------------------------
+
+results(Order, Table, Fs, Preds) :-
+    maplist(result(Table, Fs), Order, Preds).
+
+result(Table, Fs, Key, pred(Key, A, F, Info)) :-
+    get_assoc(Key, Table, p(I, A, Kinds, _)),
+    arg(I, Fs, F0),
+    (   A > 127
+    ->  F = 1, Info = too_wide
+    ;   Kinds == []
+    ->  F = F0, Info = closed
+    ;   F = 1, reverse(Kinds, Ks), Info = open(Ks, F0)
+    ).
+
+%!  gnd_ground_args(+F, +Arity, -Args) is det.
+%   The arguments (1-based) that F makes ground; all of them when F is false.
+gnd_ground_args(F, A, Args) :-
+    numlist_(1, A, All),
+    (   F == 0
+    ->  Args = All
+    ;   include(entailed_arg(F), All, Args)
+    ).
+
+entailed_arg(F, I) :-
+    V is I - 1,
+    bdd_entailed(F, V, 1).

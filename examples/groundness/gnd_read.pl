@@ -1,0 +1,337 @@
+% Reads a Prolog source file the way the compiler would see it, without loading it: the
+% clauses in order (DCG rules translated, SSU rules `H => B` read as `H :- B`), the
+% dynamic and multifile declarations, and the module name. Operators declared in the file,
+% in its module header and in the headers of the modules it uses are applied to a fresh
+% module used for reading only, so nothing leaks into the reader's own module. `:- include`
+% is followed; `:- if` conditions that are safe to evaluate here are, the others take every
+% branch (a superset of the clauses, which the analysis treats soundly). What cannot be
+% read is reported as diag(File, Line, Message) and skipped.
+
+:- module(gnd_read, [gnd_read_source/2]).
+:- use_module(library(lists)).
+:- use_module(library(apply)).
+:- use_module(library(yall)).
+
+%!  gnd_read_source(+File, -Source) is det.
+%   Source = source(Module, Items, Diags); Items in source order, each
+%   clause(Clause, File, Line) or decl(dynamic|multifile, Head, File, Line) with Head a
+%   most general head, possibly Module:Head for another module. Raises
+%   existence_error(source_sink, File) when File cannot be opened.
+gnd_read_source(File0, source(Module, Items, Diags)) :-
+    absolute_file_name(File0, File, [access(read), file_errors(fail)]),
+    !,
+    flag(gnd_read_module, N, N + 1),
+    format(atom(RM), 'gnd_read_~d', [N]),
+    ( current_prolog_flag(traditional, true) -> DQ = codes ; DQ = string ),
+    S0 = st{module: user, rm: RM, dq: DQ, ifs: [], items: [], diags: []},
+    read_file(File, S0, S),
+    reverse(S.items, Items),
+    reverse(S.diags, Diags),
+    Module = S.module.
+gnd_read_source(File, _) :-
+    throw(error(existence_error(source_sink, File), _)).
+
+read_file(File, S0, S) :-
+    setup_call_cleanup(open(File, read, In),
+                       read_terms(In, File, S0, S),
+                       close(In)).
+
+read_terms(In, File, S0, S) :-
+    read_one(In, File, S0, Result),
+    (   Result == end_of_file
+    ->  S = S0
+    ;   Result = error(Line, Msg)
+    ->  diag(File, Line, Msg, S0, S1),
+        read_terms(In, File, S1, S)
+    ;   Result = term(T, Line),
+        handle_term(T, In, File, Line, S0, S1),
+        read_terms(In, File, S1, S)
+    ).
+
+read_one(In, File, S, Result) :-
+    stream_property(In, position(Before)),
+    stream_position_data(line_count, Before, BeforeLine),
+    catch(read_term(In, T, [module(S.rm), double_quotes(S.dq), term_position(P),
+                            syntax_errors(error)]),
+          E, true),
+    (   nonvar(E)
+    ->  error_line(E, BeforeLine, Line),
+        message_text(E, Msg),
+        Result = error(Line, Msg),
+        skip_after_error(In, File, Before)
+    ;   T == end_of_file
+    ->  Result = end_of_file
+    ;   stream_position_data(line_count, P, Line),
+        Result = term(T, Line)
+    ).
+
+% A read error that left the stream where it was (for example a bad encoding) would loop.
+skip_after_error(In, _, Before) :-
+    stream_property(In, position(After)),
+    (   After == Before
+    ->  catch(skip(In, 0'\n), _, true)
+    ;   true
+    ).
+
+error_line(error(_, stream(_, Line, _, _)), _, Line) :- integer(Line), !.
+error_line(error(_, file(_, Line, _, _)), _, Line) :- integer(Line), !.
+error_line(_, Line, Line).
+
+message_text(error(syntax_error(What), _), Msg) :- !,
+    (   atom(What)
+    ->  atomic_list_concat(Parts, '_', What), atomic_list_concat(Parts, ' ', Text)
+    ;   format(atom(Text), '~q', [What])
+    ),
+    format(atom(Msg), 'syntax error: ~w (skipped)', [Text]).
+message_text(E, Msg) :-
+    format(atom(Msg), 'cannot read: ~q (skipped)', [E]).
+
+diag(File, Line, Msg, S0, S) :-
+    S = S0.put(diags, [diag(File, Line, Msg)|S0.diags]).
+
+item(Item, S0, S) :-
+    S = S0.put(items, [Item|S0.items]).
+
+% ---------------------------------------------------------------------------------------
+% Conditional compilation: a stack of branch states.
+%   take    this branch is in; later elif/else branches are out
+%   seek    this branch is out; a later elif/else may be in
+%   all     the condition could not be decided: this and every later branch are in
+%   done    an earlier branch was in: out until endif
+%   skip    inside an excluded branch: out until the matching endif
+
+handle_term(T, In, File, Line, S0, S) :-
+    cond_directive(T, Kind, Cond),
+    !,
+    cond_step(Kind, Cond, File, Line, S0, S, In).
+handle_term(_, _, _, _, S, S) :-
+    \+ taking(S), !.
+handle_term(T, In, File, Line, S0, S) :-
+    catch(handle_taken(T, In, File, Line, S0, S), E,
+          ( message_text(E, Msg), diag(File, Line, Msg, S0, S) )).
+
+cond_directive((:- if(G)), if, G).
+cond_directive((:- elif(G)), elif, G).
+cond_directive((:- else), else, true).
+cond_directive((:- endif), endif, true).
+
+taking(S) :- \+ ( member(B, S.ifs), \+ memberchk(B, [take, all]) ).
+
+cond_step(if, G, _, _, S0, S, _) :-
+    (   taking(S0)
+    ->  cond_value(G, S0, V),
+        ( V == true -> B = take ; V == false -> B = seek ; B = all )
+    ;   B = skip
+    ),
+    S = S0.put(ifs, [B|S0.ifs]).
+cond_step(elif, G, File, Line, S0, S, _) :-
+    (   S0.ifs = [B0|Rest]
+    ->  (   B0 == seek
+        ->  cond_value(G, S0, V),
+            ( V == true -> B = take ; V == false -> B = seek ; B = all )
+        ;   B0 == take
+        ->  B = done
+        ;   B = B0
+        ),
+        S = S0.put(ifs, [B|Rest])
+    ;   diag(File, Line, ':- elif without :- if (ignored)', S0, S)
+    ).
+cond_step(else, _, File, Line, S0, S, _) :-
+    (   S0.ifs = [B0|Rest]
+    ->  ( B0 == seek -> B = take ; B0 == take -> B = done ; B = B0 ),
+        S = S0.put(ifs, [B|Rest])
+    ;   diag(File, Line, ':- else without :- if (ignored)', S0, S)
+    ).
+cond_step(endif, _, File, Line, S0, S, _) :-
+    (   S0.ifs = [_|Rest]
+    ->  S = S0.put(ifs, Rest)
+    ;   diag(File, Line, ':- endif without :- if (ignored)', S0, S)
+    ).
+
+% cond_value(+Goal, +State, -Value): true, false or unknown. Only goals without side
+% effects are run; they ask about this SWI-Prolog, which is also the one that would load
+% the file.
+cond_value(G, _, unknown) :- var(G), !.
+cond_value(true, _, true) :- !.
+cond_value(fail, _, false) :- !.
+cond_value(false, _, false) :- !.
+cond_value((A, B), S, V) :- !,
+    cond_value(A, S, VA), cond_value(B, S, VB),
+    (   ( VA == false ; VB == false ) -> V = false
+    ;   VA == true, VB == true -> V = true
+    ;   V = unknown
+    ).
+cond_value((A ; B), S, V) :- !,
+    cond_value(A, S, VA), cond_value(B, S, VB),
+    (   ( VA == true ; VB == true ) -> V = true
+    ;   VA == false, VB == false -> V = false
+    ;   V = unknown
+    ).
+cond_value(\+ A, S, V) :- !,
+    cond_value(A, S, VA),
+    ( VA == true -> V = false ; VA == false -> V = true ; V = unknown ).
+cond_value(current_prolog_flag(F, X), _, V) :- !,
+    ( catch(current_prolog_flag(F, X), _, fail) -> V = true ; V = false ).
+cond_value(exists_source(Spec), _, V) :- !,
+    ( catch(exists_source(Spec), _, fail) -> V = true ; V = false ).
+cond_value(current_predicate(PI), S, V) :-
+    ground(PI), PI = Name/Arity, atom(Name), integer(Arity),
+    !,
+    functor(H, Name, Arity),
+    (   defined_here(H, S)
+    ->  V = true
+    ;   predicate_property(system:H, defined)
+    ->  V = true
+    ;   V = unknown
+    ).
+cond_value(_, _, unknown).
+
+defined_here(H, S) :-
+    member(clause(C, _, _), S.items),
+    clause_head(C, CH),
+    \+ \+ CH = H, !.
+
+clause_head((H :- _), H) :- !.
+clause_head(H, H).
+
+% ---------------------------------------------------------------------------------------
+% Terms of a taken branch.
+
+handle_taken((:- D), In, File, Line, S0, S) :- !,
+    directive(D, In, File, Line, S0, S).
+handle_taken((?- D), In, File, Line, S0, S) :- !,
+    directive(D, In, File, Line, S0, S).
+handle_taken((H --> B), _, File, Line, S0, S) :- !,
+    (   catch(dcg_translate_rule((H --> B), C), _, fail)
+    ->  clause_item(C, File, Line, S0, S)
+    ;   diag(File, Line, 'cannot translate this grammar rule (skipped)', S0, S)
+    ).
+handle_taken((H => B), _, File, Line, S0, S) :- !,
+    (   nonvar(H), H = (H1, Guard)
+    ->  clause_item((H1 :- Guard, B), File, Line, S0, S)
+    ;   clause_item((H :- B), File, Line, S0, S)
+    ).
+handle_taken(T, _, File, Line, S0, S) :-
+    clause_item(T, File, Line, S0, S).
+
+clause_item(T, File, Line, S0, S) :-
+    (   T = (H :- B) -> true ; H = T, B = true ),
+    strip_head(H, S0.module, H1),
+    (   H1 = M:H2, atom(M), callable(H2), \+ H2 = _:_
+    ->  item(clause((M:H2 :- B), File, Line), S0, S)
+    ;   callable(H1), \+ H1 = _:_
+    ->  item(clause((H1 :- B), File, Line), S0, S)
+    ;   format(atom(Msg), 'not a clause: ~q (skipped)', [T]),
+        diag(File, Line, Msg, S0, S)
+    ).
+
+% M:H with M the file's own module is just H.
+strip_head(H, _, H) :- var(H), !.
+strip_head(M:H, Mod, H1) :- M == Mod, !, strip_head(H, Mod, H1).
+strip_head(M:H, Mod, M:H1) :- atom(M), nonvar(H), H = _:_, !,
+    strip_head(H, Mod, H1).
+strip_head(H, _, H).
+
+directive(D, _, File, Line, S0, S) :- var(D), !,
+    diag(File, Line, 'directive is a variable (skipped)', S0, S).
+directive(module(M, Exports), _, _, _, S0, S) :- !,
+    ( atom(M) -> S1 = S0.put(module, M) ; S1 = S0 ),
+    ( is_list(Exports) -> foldl(export_op(S1.rm), Exports, S1, S) ; S = S1 ).
+directive(op(P, T, Names), _, File, Line, S0, S) :- !,
+    apply_op(op(P, T, Names), File, Line, S0, S).
+directive(use_module(Spec), _, File, _, S0, S) :- !,
+    import_ops(Spec, all, File, S0, S).
+directive(use_module(Spec, Imports), _, File, _, S0, S) :- !,
+    import_ops(Spec, Imports, File, S0, S).
+directive(reexport(Spec), _, File, _, S0, S) :- !,
+    import_ops(Spec, all, File, S0, S).
+directive(reexport(Spec, Imports), _, File, _, S0, S) :- !,
+    import_ops(Spec, Imports, File, S0, S).
+directive(ensure_loaded(Spec), _, File, _, S0, S) :- !,
+    import_ops(Spec, all, File, S0, S).
+directive(set_prolog_flag(double_quotes, V), _, _, _, S0, S) :-
+    memberchk(V, [codes, chars, atom, string]), !,
+    S = S0.put(dq, V).
+directive(include(Spec), _, File, Line, S0, S) :- !,
+    (   resolve(Spec, File, Incl)
+    ->  read_file(Incl, S0, S)
+    ;   format(atom(Msg), 'cannot find included file ~q (skipped)', [Spec]),
+        diag(File, Line, Msg, S0, S)
+    ).
+directive(encoding(Enc), In, _, _, S, S) :- !,
+    catch(set_stream(In, encoding(Enc)), _, true).
+directive(dynamic(Specs), _, File, Line, S0, S) :- !,
+    decls(dynamic, Specs, File, Line, S0, S).
+directive(multifile(Specs), _, File, Line, S0, S) :- !,
+    decls(multifile, Specs, File, Line, S0, S).
+directive(_, _, _, _, S, S).
+
+decls(Kind, Specs, File, Line, S0, S) :-
+    spec_list(Specs, List),
+    foldl(decl(Kind, File, Line), List, S0, S).
+
+spec_list(V, []) :- var(V), !.
+spec_list((A, B), L) :- !, spec_list(A, LA), spec_list(B, LB), append(LA, LB, L).
+spec_list(L, L) :- is_list(L), !.
+spec_list(X as _, L) :- !, spec_list(X, L).
+spec_list(X, [X]).
+
+decl(Kind, File, Line, Spec, S0, S) :-
+    (   pi_head(Spec, S0.module, H)
+    ->  item(decl(Kind, H, File, Line), S0, S)
+    ;   S = S0
+    ).
+
+pi_head(M:PI, Mod, H) :- !, atom(M),
+    (   M == Mod -> pi_head(PI, Mod, H) ; pi_head(PI, Mod, H0), H = M:H0 ).
+pi_head(N/A, _, H) :- atom(N), integer(A), A >= 0, functor(H, N, A).
+pi_head(N//A0, _, H) :- atom(N), integer(A0), A0 >= 0, A is A0 + 2, functor(H, N, A).
+
+apply_op(op(P, T, Names), File, Line, S0, S) :-
+    (   catch(forall(op_name(Names, N), op(P, T, S0.rm:N)), E, true),
+        var(E)
+    ->  S = S0
+    ;   format(atom(Msg), 'cannot apply op(~q, ~q, ~q) (ignored)', [P, T, Names]),
+        diag(File, Line, Msg, S0, S)
+    ).
+
+op_name(V, _) :- var(V), !, fail.
+op_name(_:Ns, N) :- !, op_name(Ns, N).
+op_name(Ns, N) :- is_list(Ns), !, member(N0, Ns), op_name(N0, N).
+op_name(N, N).
+
+export_op(RM, op(P, T, Names), S, S) :- !,
+    catch(forall(op_name(Names, N), op(P, T, RM:N)), _, true).
+export_op(_, _, S, S).
+
+% The operators that a used module exports, read from its module header only.
+import_ops(Specs, Imports, File, S0, S) :-
+    is_list(Specs), !,
+    foldl(import_one(Imports, File), Specs, S0, S).
+import_ops(Spec, Imports, File, S0, S) :-
+    (   resolve(Spec, File, Used),
+        header_ops(Used, Ops)
+    ->  include(wanted_op(Imports), Ops, Wanted),
+        foldl(export_op(S0.rm), Wanted, S0, S)
+    ;   S = S0
+    ).
+
+import_one(Imports, File, Spec, S0, S) :-
+    import_ops(Spec, Imports, File, S0, S).
+
+wanted_op(all, _) :- !.
+wanted_op(Imports, Op) :- is_list(Imports), memberchk(Op, Imports).
+
+header_ops(File, Ops) :-
+    catch(setup_call_cleanup(open(File, read, In),
+                             read_term(In, T, [syntax_errors(fail)]),
+                             close(In)),
+          _, fail),
+    nonvar(T), T = (:- module(_, Exports)), is_list(Exports),
+    include([X]>>(nonvar(X), X = op(_, _, _)), Exports, Ops).
+
+resolve(Spec, File, Path) :-
+    file_directory_name(File, Dir),
+    catch(absolute_file_name(Spec, Path, [file_type(prolog), access(read),
+                                          relative_to(Dir), file_errors(fail)]),
+          _, fail).
