@@ -57,18 +57,25 @@ void glue_error(const char* name, int arity, int argno, int code, SP_word culpri
 #define BDDS_OPEN_EXISTENCE 0x309      /* existence_error(source_sink, Culprit) */
 #define BDDS_CULPRIT_VALUE 0x1000
 #define BDDS_CULPRIT_REF 0x2000 /* the culprit word is a term reference whose term is the culprit */
+/* Added to BDDS_CULPRIT_VALUE where the value does not fit an intptr_t (a 32-bit host): the
+ * culprit word is the address of an int64_t holding it, valid while glue_error runs. */
+#define BDDS_CULPRIT_WIDE 0x4000
 
 #define BDDS_INTERFACE_TAG 0x02010201
 
 /* The registration entry point: writes the three table addresses, the storage words and
- * the tag into the words its parameters point at (the 8th only when it follows the 4th). */
+ * the tag into the words its parameters point at (the 8th only when it follows the 4th).
+ * On Windows it is cdecl, so its export stays undecorated and the caller pops the eight. */
 #if defined(_WIN32)
+#define BDDS_ENTRY_CALL __cdecl
 __declspec(dllexport)
 #else
+#define BDDS_ENTRY_CALL
 __attribute__((visibility("default")))
 #endif
-void sp_main_bdds(SP_word* funcs, SP_word* prednames, SP_word* arities, SP_word* vars0,
-                  SP_word* tag, SP_word* sixth, SP_word* seventh, SP_word* vars1);
+void BDDS_ENTRY_CALL sp_main_bdds(SP_word* funcs, SP_word* prednames, SP_word* arities,
+                                  SP_word* vars0, SP_word* tag, SP_word* sixth, SP_word* seventh,
+                                  SP_word* vars1);
 
 #ifdef __cplusplus
 }

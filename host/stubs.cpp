@@ -34,6 +34,17 @@ constexpr int input_error_code(input_fault f) {
     return BDDS_MAX_ARITY;
 }
 
+// A culprit value goes in the word itself, or by address where a word is too narrow for it.
+void report_value(const char* name, int arity, int code, std::int64_t value) {
+    if constexpr (sizeof(std::intptr_t) < sizeof(std::int64_t)) {
+        if (value < INTPTR_MIN || value > INTPTR_MAX) {
+            glue_error(name, arity, 0, code | BDDS_CULPRIT_WIDE, reinterpret_cast<SP_word>(&value));
+            return;
+        }
+    }
+    glue_error(name, arity, 0, code, static_cast<SP_word>(static_cast<std::intptr_t>(value)));
+}
+
 template <typename Entry>
 int run_stub(SP_word* frame_word, const char* name, const char* modes, Entry entry) {
     auto* frame = reinterpret_cast<SP_call_frame*>(*frame_word);
@@ -85,7 +96,7 @@ int run_stub(SP_word* frame_word, const char* name, const char* modes, Entry ent
         try {
             v.result = entry(v);
         } catch (const input_error& e) {
-            glue_error(name, arity, 0, input_error_code(e.fault), static_cast<SP_word>(static_cast<std::intptr_t>(e.culprit)));
+            report_value(name, arity, input_error_code(e.fault), e.culprit);
         } catch (const host_error& e) {
             glue_error(name, arity, 0, e.code, e.culprit);
         } catch (const std::bad_alloc&) {

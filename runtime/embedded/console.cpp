@@ -2,13 +2,43 @@
 // byte it passed on was a newline, so an answer line can start on a line of its own whatever
 // the query printed. It replaces `stdout` itself, so what the loaded resource prints with
 // printf and what the shell prints go through one buffer, in the order they happened.
+// On Windows the resource shares msvcrt.dll's own stdout, so that stream stays, given a
+// large buffer whose last byte tells the same.
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 
 #include "runtime/embedded/embedded.hpp"
 
 namespace bdds::embedded {
+
+#ifdef _WIN32
+namespace {
+
+bool installed = false;
+
+}  // namespace
+
+// A console keeps msvcrt's write-through stdout, and its answers follow output directly.
+void install_console() {
+    std::fflush(stdout);
+    if (_isatty(_fileno(stdout))) return;
+    installed = std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16) == 0;
+}
+
+// msvcrt keeps at least the last byte buffered when it empties a full buffer, so an empty
+// buffer was flushed on purpose: at the start, or where the shell flushes, after an answer
+// line or before its message about a file or a syntax error.
+bool console_at_line_start() {
+    if (!installed || stdout->_ptr <= stdout->_base) return true;
+    return stdout->_ptr[-1] == '\n';
+}
+
+#else
 namespace {
 
 bool installed = false;
@@ -46,5 +76,7 @@ bool console_at_line_start() {
     if (stdout->_IO_write_ptr > stdout->_IO_write_base) return stdout->_IO_write_ptr[-1] == '\n';
     return at_line_start;
 }
+
+#endif
 
 }  // namespace bdds::embedded

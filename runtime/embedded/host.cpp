@@ -67,6 +67,8 @@ const char* host::call_text(std::string_view text) {
 }
 
 word host::culprit_term(int code, SP_word culprit) {
+    if ((code & BDDS_CULPRIT_VALUE) && (code & BDDS_CULPRIT_WIDE))
+        return terms_.integer(*reinterpret_cast<const std::int64_t*>(culprit));
     if (code & BDDS_CULPRIT_VALUE) return terms_.integer(static_cast<std::intptr_t>(culprit));
     if (code & BDDS_CULPRIT_REF) return slot(static_cast<SP_term_ref>(culprit));
     return terms_.valid(culprit) ? culprit : terms_.variable();
@@ -171,7 +173,11 @@ call_result host::call(SP_stub stub, std::span<const word> args) {
 using bdds::embedded::term_kind;
 using bdds::embedded::the_host;
 
+#ifdef _WIN32
+#define BDDS_HOST_EXPORT extern "C"  // sprt38.def names the DLL's exports
+#else
 #define BDDS_HOST_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 BDDS_HOST_EXPORT SP_term_ref SP_new_term_refs(int count) { return the_host().new_refs(count); }
 

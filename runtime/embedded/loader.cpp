@@ -1,14 +1,37 @@
 // The loader: opens a foreign resource with dlopen, registers it through sp_main_bdds as a
 // host does (eight words, the 8th directly after the 4th in one array) and learns its
 // predicates only from the three tables it hands back, walked up to the null stub. The
-// resource's unresolved host functions bind to the ones this executable exports.
+// resource's unresolved host functions bind to the ones this executable exports. On Windows
+// it opens bdds.dll with LoadLibrary, and the resource imports them from sprt38.dll.
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+#else
 #include <dlfcn.h>
 #include <unistd.h>
+#endif
 
 #include <climits>
 #include <cstdlib>
 
 #include "runtime/embedded/embedded.hpp"
+
+#ifdef _WIN32
+// The three dlfcn calls the loader makes, over LoadLibrary and GetProcAddress.
+namespace {
+constexpr int RTLD_NOW = 0, RTLD_LOCAL = 0;
+void* dlopen(const char* path, int) { return reinterpret_cast<void*>(::LoadLibraryA(path)); }
+void* dlsym(void* handle, const char* name) {
+    return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(handle), name));
+}
+const char* dlerror() {
+    static std::string why;
+    why = "LoadLibrary failed with Windows error " + std::to_string(::GetLastError());
+    return why.c_str();
+}
+}  // namespace
+#endif
 
 namespace bdds::embedded {
 namespace {
@@ -22,12 +45,21 @@ constexpr int kMaxArity = 255;
 
 std::string default_resource_path() {
     if (const char* env = std::getenv("BDDS_LIBRARY"); env != nullptr && *env != '\0') return env;
+#ifdef _WIN32
+    char exe[MAX_PATH];
+    const DWORD n = ::GetModuleFileNameA(nullptr, exe, sizeof exe);
+    if (n == 0 || n >= sizeof exe) return "bdds.dll";
+    std::string dir(exe, n);
+    const auto slash = dir.find_last_of("\\/");
+    return (slash == std::string::npos ? std::string(".") : dir.substr(0, slash)) + "\\bdds.dll";
+#else
     char exe[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n <= 0) return "libbdds.so";
     std::string dir(exe, static_cast<std::size_t>(n));
     const auto slash = dir.rfind('/');
     return (slash == std::string::npos ? std::string(".") : dir.substr(0, slash)) + "/libbdds.so";
+#endif
 }
 
 std::optional<resource> load_resource(const std::string& path, std::string& why) {
