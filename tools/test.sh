@@ -19,3 +19,6 @@ run() {  # run DIR CMAKE-ARGS...
 run build-tiny -DBDDS_COMPUTED_TABLE_SIZE=1 -DBDDS_BENCH=OFF
 run build-asan -DBDDS_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DBDDS_BENCH=OFF
 run build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# Last: the 32-bit Windows artifact, cross-built and run under wine.
+bash tools/windows-test.sh
