@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 $sudo apt-get update -qq
-$sudo apt-get install -y --no-install-recommends g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev swi-prolog-nox graphviz
+$sudo apt-get install -y --no-install-recommends g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev swi-prolog-nox graphviz libbdd-dev
 
 jobs=$(nproc)
 run() {  # run DIR CMAKE-ARGS...

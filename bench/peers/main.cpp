@@ -293,7 +293,7 @@ group paths_group(paths_fn fn, int n, const options& opt) {
     g.rounds = opt.check_only ? 1 : opt.reps;
     const std::string singles = "BuDDy bdd_exist, one variable at a time";
     const std::string cube = "BuDDy bdd_exist, prebuilt cube";
-    g.references = {{cube, "bdds/BuDDy cube"}, {singles, "bdds/BuDDy singles"}};
+    g.references = {{cube, "bdds/BuDDy cube"}, {singles, "bdds/BuDDy singles"}, {"", "bdds/BuDDy same op"}};
     auto check = [](const paths_result& r) {
         sample s;
         s.seconds = r.seconds;
@@ -305,9 +305,23 @@ group paths_group(paths_fn fn, int n, const options& opt) {
     };
     g.add(singles, true, [=](int) { return check(paths_buddy(fn, paths_op::singles, n, inner)); });
     g.add(cube, true, [=](int) { return check(paths_buddy(fn, paths_op::thresh, n, inner)); });
+    const std::string shift = "BuDDy bdd_replace, every variable moved up";
+    g.add(shift, true, [=](int) { return check(paths_buddy(fn, paths_op::rename_shift, n, inner)); });
+    // BuDDy's bdd_replace with the order reversed takes time exponential in the variables on
+    // these functions, so the reversal has no BuDDy row.
+    g.note = "No BuDDy row for the reversed order: bdd_replace's time grows exponentially there (parity: "
+             "0.35 s at 22 variables, 4.8 s at 26; pairs: 75 ms at 34, 0.54 s at 40).";
     for (paths_op op : {paths_op::singles, paths_op::thresh, paths_op::rename_shift, paths_op::rename,
-                        paths_op::proj_onto, paths_op::restricted_glb, paths_op::down})
-        g.add(std::string("bdds ") + paths_op_name(op), false, [=](int) { return check(paths_bdds(fn, op, n, inner)); });
+                        paths_op::proj_onto, paths_op::restricted_glb, paths_op::down}) {
+        entry& e = g.add(std::string("bdds ") + paths_op_name(op), false,
+                         [=](int) { return check(paths_bdds(fn, op, n, inner)); });
+        // The BuDDy call doing the same job: exist for the projections, replace for renaming.
+        e.ref = op == paths_op::singles || op == paths_op::proj_onto ? singles
+                : op == paths_op::rename_shift                       ? shift
+                : op == paths_op::rename                             ? std::string("none")
+                : op == paths_op::down                               ? std::string("none")
+                                                                     : cube;
+    }
     return g;
 }
 

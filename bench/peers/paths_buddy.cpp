@@ -1,5 +1,6 @@
-// Workload 3 on BuDDy: bdd_exist one variable at a time, and with the prebuilt cube of the
-// upper half. Each timed call runs in a freshly started kernel holding only the function.
+// Workload 3 on BuDDy: bdd_exist one variable at a time and with the prebuilt cube of the
+// upper half, and bdd_replace with the two maps bdds renames by. Each timed call runs in a
+// freshly started kernel (128 variables, as ours) holding only the function.
 #include <algorithm>
 #include <vector>
 
@@ -40,25 +41,36 @@ bdd projected(paths_fn fn, int n) {
 
 paths_result paths_buddy(paths_fn fn, paths_op op, int n, int reps) {
     paths_result res;
-    res.ok = op == paths_op::singles || op == paths_op::thresh;
-    if (!res.ok) return res;  // BuDDy runs only the quantifications
+    res.ok = op == paths_op::singles || op == paths_op::thresh || op == paths_op::rename ||
+             op == paths_op::rename_shift;
+    if (!res.ok) return res;  // BuDDy runs the quantifications and the renamings
     std::vector<double> times;
     for (int rep = 0; rep < reps; ++rep) {
-        buddy_start(1 << 16, 16411, n);
+        buddy_start(1 << 16, 16411, 128);
         {
             const bdd f = build(fn, n);
             bdd cube = bddtrue;
             for (int v = n - 1; v >= n / 2; --v) cube = cube & bdd_ithvarpp(v);
+            bddPair* pair = bdd_newpair();
+            const int up = 128 - n;
+            for (int v = 0; v < n; ++v) bdd_setpair(pair, v, op == paths_op::rename ? n - 1 - v : v + up);
             bdd r;
             const double start = wall_seconds();
-            if (op == paths_op::singles) {
-                r = f;
-                for (int v = n / 2; v < n; ++v) r = bdd_exist(r, bdd_ithvarpp(v));
-            } else {
-                r = bdd_exist(f, cube);
+            switch (op) {
+                case paths_op::singles:
+                    r = f;
+                    for (int v = n / 2; v < n; ++v) r = bdd_exist(r, bdd_ithvarpp(v));
+                    break;
+                case paths_op::thresh: r = bdd_exist(f, cube); break;
+                default: r = bdd_replace(f, pair);
             }
             times.push_back(wall_seconds() - start);
-            if (r != projected(fn, n)) res.ok = false;
+            bdd_freepair(pair);
+            switch (op) {
+                case paths_op::rename: res.ok = res.ok && r == f; break;  // symmetric under reversal
+                case paths_op::rename_shift: res.ok = res.ok && bdd_nodecount(r) == bdd_nodecount(f); break;
+                default: res.ok = res.ok && r == projected(fn, n);
+            }
             if (rep == 0) {
                 res.nodes = bdd_nodecount(f);
                 res.paths = bdd_pathcount(f);
