@@ -71,11 +71,15 @@ message_to_codes(E, Text) :-
 print_pred(Opts, pred(Key, A, F, Info)) :-
     gnd_ground_args(F, A, Args),
     note(Info, F, A, Note),
-    format("~q: ground on success: ~w~w~n", [Key, Args, Note]),
+    key_text(Key, Text),
+    format("~w: ground on success: ~w~w~n", [Text, Args, Note]),
     (   memberchk(paths, Opts)
     ->  print_paths(Info, F, A)
     ;   true
     ).
+
+key_text(M:N/A, T) :- !, format(atom(T), '~q:~q/~d', [M, N, A]).
+key_text(N/A, T) :- format(atom(T), '~q/~d', [N, A]).
 
 note(closed, 0, _, ' (never succeeds)') :- !.
 note(closed, _, _, '') :- !.

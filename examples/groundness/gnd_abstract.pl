@@ -12,6 +12,7 @@
 % Code: a list of step(Instrs, Kills). Instructions, over variable numbers:
 %   false, ground(Vs), iff(X, Vs), imp(Vs1, Vs2), eqc(Vs1, Vs2), cond(Vs1, Vs2),
 %   call(Pred, K, Links), or(Is1, Is2), findall(Is, TVs, Then), bagof(Is, TVs, Drop, Then)
+% (TVs of findall is `none` when the template has a variable that nothing grounds.)
 
 :- module(gnd_abstract, [gnd_compile_clause/4, gnd_clause_key/3, gnd_callees/2]).
 :- use_module(library(lists)).
@@ -190,20 +191,32 @@ formula_nodes(unify(A, B), Ns) :-
     unify_nodes(A, B, Ns0),
     ( memberchk(false, Ns0) -> Ns = [false] ; Ns = Ns0 ).
 
-% Unification solved by decomposition: each binding X = t gives X <-> vars(t).
-unify_nodes(A, B, Ns) :- var(A), var(B), !,
-    ( A == B -> Ns = [] ; Ns = [eq([A], [B])] ).
-unify_nodes(A, B, [eq([A], VB)]) :- var(A), !, term_variables(B, VB).
-unify_nodes(A, B, [eq([B], VA)]) :- var(B), !, term_variables(A, VA).
-unify_nodes(A, B, [eq(VA, VB)]) :- ( is_dict(A) ; is_dict(B) ), !,
-    term_variables(A, VA), term_variables(B, VB).
-unify_nodes(A, B, Ns) :- atomic(A), atomic(B), !,
-    ( A == B -> Ns = [] ; Ns = [false] ).
-unify_nodes(A, B, Ns) :- compound(A), compound(B),
-    compound_name_arity(A, F, N), compound_name_arity(B, F, N), !,
-    A =.. [_|As], B =.. [_|Bs],
-    foldl([X, Y, N0, N1]>>(unify_nodes(X, Y, Ns1), append(N0, Ns1, N1)), As, Bs, [], Ns).
-unify_nodes(_, _, [false]).
+% Unification through its most general unifier, computed on a copy: failure gives false,
+% and each variable bound by it is ground exactly when the variables of its binding are.
+% (Without the occurs check, as Prolog unifies: X = f(X) makes X a ground cyclic term.)
+unify_nodes(A, B, Ns) :-
+    term_variables(A-B, Vs),
+    copy_term(Vs-A-B, Ws-A1-B1),
+    (   A1 = B1
+    ->  binding_nodes(Vs, Ws, Vs, Ws, Ns)
+    ;   Ns = [false]
+    ).
+
+binding_nodes([], [], _, _, []).
+binding_nodes([V|Vs], [W|Ws], AllV, AllW, Ns) :-
+    (   var(W), same_original(W, AllW, AllV, V1), V1 == V
+    ->  Ns = Ns1                                % unbound, and V stands for it
+    ;   term_variables(W, WVs),
+        maplist(original(AllW, AllV), WVs, OVs),
+        Ns = [eq([V], OVs)|Ns1]
+    ),
+    binding_nodes(Vs, Ws, AllV, AllW, Ns1).
+
+% The first original variable whose copy is W.
+original(AllW, AllV, W, V) :- same_original(W, AllW, AllV, V).
+
+same_original(W, [W1|Ws], [V1|Vs], V) :-
+    (   W == W1 -> V = V1 ; same_original(W, Ws, Vs, V) ).
 
 % ---------------------------------------------------------------------------------------
 % Variable records v(K, Slot): Slot becomes a variable number, or s for a variable met
@@ -299,11 +312,11 @@ simplify(or(A, B), Is) :-
     ;   Is = [or(IA, IB)]
     ).
 simplify(findall(G, TVs, Then), Is) :-
-    split(TVs, RT, ST), simplify_list(Then, IThen),
-    (   ST == true -> Is = []
+    split(TVs, RT, ST), simplify_list(Then, IThen), simplify_list(G, IG),
+    (   IG == [false] -> Is = IThen                % no solution: the list is []
     ;   IThen == [] -> Is = []
-    ;   simplify_list(G, IG),
-        ( IG == [false] -> Is = IThen ; Is = [findall(IG, RT, IThen)] )
+    ;   ST == true -> Is = [findall(IG, none, IThen)]   % entailed only without solutions
+    ;   Is = [findall(IG, RT, IThen)]
     ).
 simplify(bagof(G, TVs, Drop, Then), Is) :-
     split(TVs, RT, ST), split(Drop, RD, _), simplify_list(Then, IThen0),
@@ -417,6 +430,8 @@ final(eqc(V1, V2), K, eqc(N1, N2)) :- numbers(V1, K, N1), numbers(V2, K, N2).
 final(cond(V1, V2), K, cond(N1, N2)) :- numbers(V1, K, N1), numbers(V2, K, N2).
 final(call(P, K, Links0), _, call(P, K, Links)) :- final_list(Links0, K, Links).
 final(or(A0, B0), K, or(A, B)) :- final_list(A0, K, A), final_list(B0, K, B).
+final(findall(G0, none, Then0), K, findall(G, none, Then)) :- !,
+    final_list(G0, K, G), final_list(Then0, K, Then).
 final(findall(G0, T0, Then0), K, findall(G, T, Then)) :-
     final_list(G0, K, G), numbers(T0, K, T), final_list(Then0, K, Then).
 final(bagof(G0, T0, D0, Then0), K, bagof(G, T, D, Then)) :-

@@ -56,7 +56,7 @@ collect_preds(Items, Mod, Table, Order) :-
     foldl(collect(Mod), Items, T0-[], Table-RevOrder),
     reverse(RevOrder, Order).
 
-collect(Mod, clause((H :- B), File, Line), T0-O0, T-O) :-
+collect(Mod, clause((H :- B), File, Line), T0-O0, T-O) :- !,
     gnd_clause_key(H, Mod, Key),
     entry(Key, T0-O0, T1-O, p(I, A, Kinds, Cls)),
     put_assoc(Key, T1, p(I, A, Kinds, [c((H :- B), File, Line)|Cls]), T).
@@ -267,6 +267,7 @@ eval(bagof(G, TVs, Drop, Then), Fs, F0, F) :-
         )
     ).
 
+entails_all(none, F) :- !, F == 0.
 entails_all(Vs, F) :-
     forall(member(V, Vs), bdd_entailed(F, V, 1)).
 

@@ -1,0 +1,83 @@
+% Known answers: for each predicate of the hand-made programs, the arguments ground on
+% success and the whole groundness function, worked out by hand as a formula over the
+% arguments a(1), a(2), ... and compared as truth tables.
+
+:- module(known_test, []).
+:- use_module(library(plunit)).
+:- use_module(library(lists)).
+:- use_module(util).
+
+% expect(Program, Key, GroundArgs, Function)
+expect(lists, append/3, [], iff(a(3), and([a(1), a(2)]))).
+expect(lists, nrev/2, [], iff(a(1), a(2))).
+expect(lists, member/2, [], imp(a(2), a(1))).
+expect(qsort, qsort/2, [], iff(a(1), a(2))).
+expect(qsort, partition/4, [1, 3, 4], and([a(1), a(3), a(4)])).
+expect(qsort, append/3, [], iff(a(3), and([a(1), a(2)]))).
+expect(arith, len/2, [2], a(2)).
+expect(arith, sum/2, [1, 2], and([a(1), a(2)])).
+expect(arith, fact/2, [1, 2], and([a(1), a(2)])).
+expect(arith, count/3, [], and([iff(a(2), a(3)), or([a(1), a(2)])])).
+expect(arith, max_of/2, [], imp(a(1), a(2))).
+expect(mutual, even_len/2, [1, 2], and([a(1), a(2)])).
+expect(mutual, odd_len/2, [1, 2], and([a(1), a(2)])).
+expect(mutual, copy_a/2, [], iff(a(1), a(2))).
+expect(mutual, copy_b/2, [], iff(a(1), a(2))).
+expect(mutual, expr/2, [], iff(a(1), a(2))).
+expect(mutual, term/2, [], iff(a(1), a(2))).
+expect(builtins, name_arity/3, [2, 3], and([a(2), a(3)])).
+expect(builtins, first_arg/2, [], imp(a(1), a(2))).
+expect(builtins, univ/2, [], iff(a(1), a(2))).
+expect(builtins, same/2, [], iff(a(1), a(2))).
+expect(builtins, copy/2, [], true).
+expect(builtins, ground_copy/2, [1, 2], and([a(1), a(2)])).
+expect(builtins, all_of/2, [], true).
+expect(builtins, constants/1, [1], a(1)).
+expect(builtins, member_of/2, [], imp(a(2), a(1))).
+expect(builtins, pick/3, [], or([and([a(1), iff(a(3), a(2))]), a(3)])).
+expect(builtins, either/2, [], imp(a(2), a(1))).
+expect(builtins, not_there/2, [], iff(a(1), a(2))).
+expect(builtins, never/1, [1], not(true)).
+expect(builtins, unify/2, [1, 2], and([a(1), a(2)])).
+expect(builtins, mixed/3, [], or([and([iff(a(2), a(1)), a(3)]), iff(a(3), a(1))])).
+expect(control, keys/1, [1], a(1)).
+expect(control, sizes/2, [2], a(2)).
+expect(control, safe/2, [2], a(2)).
+expect(control, greeting/3, [1], and([a(1), iff(a(2), a(3))])).
+expect(control, name/3, [1], and([a(1), iff(a(2), a(3))])).
+expect(control, first/2, [], iff(a(1), a(2))).
+expect(control, (===>)/2, [], iff(a(1), a(2))).
+expect(control, member_of/2, [], imp(a(2), a(1))).
+expect(control, last_of/2, [], imp(a(1), a(2))).
+expect(control, big/1, [1], a(1)).
+expect(control, counter/1, [], true).
+expect(control, tick/1, [], true).
+
+:- begin_tests(groundness_known).
+
+test(known_answer, [forall(expect(Prog, Key, Ground, Formula)), true(Got == Ground-Want)]) :-
+    program_file(Prog, File),
+    analyse(File, Preds),
+    memberchk(Key-pred(A, F, _), Preds),
+    gnd_ground_args(F, A, Got0),
+    bdd_table(F, A, Table),
+    formula_table(Formula, A, Want),
+    Got = Got0-Table.
+
+% Every predicate of every program has its expectation, in source order.
+test(every_predicate_expected, [forall(member(Prog, [lists, qsort, arith, mutual, builtins, control]))]) :-
+    program_file(Prog, File),
+    analyse(File, Preds),
+    pairs_keys(Preds, Keys),
+    findall(K, expect(Prog, K, _, _), Expected),
+    assertion(Keys == Expected).
+
+% A dynamic predicate gives its callers no information, but its own clauses are shown.
+test(dynamic_predicate) :-
+    program_file(control, File),
+    analyse(File, Preds),
+    memberchk((counter/1)-pred(1, F, open([dynamic], Local)), Preds),
+    F == 1,
+    gnd_ground_args(Local, 1, [1]).
+
+:- end_tests(groundness_known).
