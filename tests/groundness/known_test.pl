@@ -80,4 +80,56 @@ test(dynamic_predicate) :-
     F == 1,
     gnd_ground_args(Local, 1, [1]).
 
+% Clause variables are numbered step by step and reused once dead: a chain of 301
+% variables with at most three alive at once fits.
+test(long_chain_fits) :-
+    length(Vs, 301),
+    chain_goals(Vs, Gs),
+    Vs = [First|_], last(Vs, Last),
+    list_to_conj(Gs, Body),
+    with_program([(chain(First, Last) :- Body)], File),
+    gnd_analyse_file(File, analysis(_, Preds, Diags, _)),
+    assertion(Diags == []),
+    Preds = [pred(chain/2, 2, F, closed)],
+    bdd_table(F, 2, T), formula_table(and([a(1), a(2)]), 2, Want),
+    assertion(T == Want).
+
+% 130 variables alive at once do not fit: the clause is reported and gives no
+% information.
+test(too_many_live_variables) :-
+    length(Vs, 130),
+    T =.. [f|Vs],
+    maplist([V, atom(V)]>>true, Vs, Gs),
+    list_to_conj([X = T|Gs], Body),
+    with_program([(wide(X) :- Body)], File),
+    gnd_analyse_file(File, analysis(_, Preds, Diags, _)),
+    assertion(Preds == [pred(wide/1, 1, 1, closed)]),
+    Diags = [diag(_, 1, Msg)],
+    assertion(sub_atom(Msg, _, _, _, 'more than 128')).
+
+% A call's arguments take the top numbers: arity 127 still fits beside its one live
+% variable; a predicate of arity 128 cannot be a function here and gives no information.
+test(widest_predicates) :-
+    length(A127, 127), P127 =.. [p127|A127],
+    A127 = [Z|_],
+    length(A128, 128), P128 =.. [p128|A128],
+    with_program([P127, (q(Z) :- atom(Z), P127), P128, (r :- P128)], File),
+    gnd_analyse_file(File, analysis(_, Preds, Diags, _)),
+    Preds = [pred(p127/127, 127, 1, closed), pred(q/1, 1, Q, closed),
+             pred(p128/128, 128, 1, too_wide), pred(r/0, 0, 1, closed)],
+    bdd_table(Q, 1, TQ),
+    assertion(TQ == [1]),
+    assertion(Diags = [diag(_, _, _)]).
+
 :- end_tests(groundness_known).
+
+chain_goals([_], []) :- !.
+chain_goals([V0, V|Vs], [(V is V0 + 1)|Gs]) :- chain_goals([V|Vs], Gs).
+
+list_to_conj([G], G) :- !.
+list_to_conj([G|Gs], (G, B)) :- list_to_conj(Gs, B).
+
+with_program(Clauses, File) :-
+    tmp_file_stream(text, File, S),
+    forall(member(C, Clauses), portray_clause(S, C)),
+    close(S).

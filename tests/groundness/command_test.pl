@@ -1,0 +1,113 @@
+% The documented command, run as a child swipl: its output lines, --paths, --stats,
+% several files, what it reports on standard error, and its exit status.
+
+:- module(command_test, [run_analyser/4]).
+:- use_module(library(plunit)).
+:- use_module(library(lists)).
+:- use_module(library(process)).
+:- use_module(library(readutil)).
+:- use_module(util).
+
+%!  run_analyser(+Args, -OutLines, -ErrLines, -Status) is det.
+%   Gives up after five minutes (Status = timeout).
+run_analyser(Args, OutLines, ErrLines, Status) :-
+    swipl_command(Args, [Exe|Argv]),
+    tmp_file_stream(text, ErrFile, ErrS),
+    setup_call_cleanup(
+        process_create(Exe, Argv, [stdin(null), stdout(pipe(Out)), stderr(stream(ErrS)),
+                                   process(Pid)]),
+        read_string(Out, _, OutText),
+        close(Out)),
+    process_wait(Pid, Status0, [timeout(300)]),
+    (   Status0 == timeout -> process_kill(Pid), Status = timeout ; Status0 = exit(Status) ),
+    close(ErrS),
+    read_file_to_string(ErrFile, ErrText, []),
+    delete_file(ErrFile),
+    lines(OutText, OutLines),
+    lines(ErrText, ErrLines).
+
+lines(Text, Lines) :-
+    split_string(Text, "\n", "", Parts),
+    exclude(==(""), Parts, Lines).
+
+:- begin_tests(groundness_command).
+
+test(one_line_per_predicate_in_source_order) :-
+    program_file(control, File),
+    run_analyser([File], Out, Err, Status),
+    assertion(Status == 0),
+    assertion(Err == []),
+    assertion(Out == [ "keys/1: ground on success: [1]",
+                       "sizes/2: ground on success: [2]",
+                       "safe/2: ground on success: [2]",
+                       "greeting/3: ground on success: [1]",
+                       "name/3: ground on success: [1]",
+                       "first/2: ground on success: []",
+                       "===>/2: ground on success: []",
+                       "member_of/2: ground on success: []",
+                       "last_of/2: ground on success: []",
+                       "big/1: ground on success: [1]",
+                       "counter/1: ground on success: [] (dynamic; this file's clauses alone: [1])",
+                       "tick/1: ground on success: []"
+                     ]).
+
+% --paths: each function's paths to true, arguments counted from 1.
+test(paths) :-
+    program_file(lists, File),
+    run_analyser(['--paths', File], Out, _, 0),
+    assertion(Out == [ "append/3: ground on success: []",
+                       "(1 2 3)", "(1 ~2 ~3)", "(~1 ~3)",
+                       "nrev/2: ground on success: []",
+                       "(1 2)", "(~1 ~2)",
+                       "member/2: ground on success: []",
+                       "(1)", "(~1 ~2)"
+                     ]).
+
+test(paths_of_terminals) :-
+    tmp_file_stream(text, File, S),
+    format(S, "t(_).~nf(X) :- X = a, fail.~n", []),
+    close(S),
+    run_analyser(['--paths', File], Out, _, 0),
+    delete_file(File),
+    assertion(Out == [ "t/1: ground on success: []", "TRUE",
+                       "f/1: ground on success: [1] (never succeeds)", "FALSE" ]).
+
+% Syntax errors and clauses it cannot take are reported with file and line and skipped;
+% operators come from op/3 and from a used module, clauses from an included file, and
+% both branches of an undecidable :- if are read.
+test(reader_reports_and_skips) :-
+    program_file('reader/main', File),
+    run_analyser([File], Out, Err, Status),
+    assertion(Status == 0),
+    assertion(Out == [ "inc_fact/1: ground on success: [1]",
+                       "rule/2: ground on success: []",
+                       "after/1: ground on success: [1]",
+                       "both/1: ground on success: []",
+                       "last/1: ground on success: [1]"
+                     ]),
+    assertion(Err = [_, _]),
+    Err = [E1, E2],
+    assertion(sub_string(E1, _, _, _, "main.pl:10: syntax error")),
+    assertion(sub_string(E2, _, _, _, "main.pl:20: not a clause")).
+
+test(stats_and_several_files) :-
+    program_file(lists, F1), program_file(qsort, F2),
+    run_analyser(['--stats', F1, F2], Out, Err, 0),
+    format(string(H1), "% ~w", [F1]), format(string(H2), "% ~w", [F2]),
+    assertion(Out = [H1, _, _, _, H2|_]),
+    assertion(length(Out, 8)),
+    assertion(Err = [_, _]),
+    forall(member(E, Err), assertion(sub_string(E, _, _, _, " clauses, "))).
+
+test(missing_file_exit_1) :-
+    run_analyser(['/nonexistent/none.pl'], Out, Err, Status),
+    assertion(Status == 1),
+    assertion(Out == []),
+    assertion(Err = [_]).
+
+test(usage_exit_2) :-
+    run_analyser([], _, Err, Status),
+    assertion(Status == 2),
+    assertion(Err = [_|_]).
+
+:- end_tests(groundness_command).
