@@ -2,6 +2,7 @@
 // constant entry functions. State is static and zero at load, the same state initRep leaves.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "store/memo.hpp"
@@ -10,6 +11,7 @@
 namespace bdds {
 
 bdd unique_table[UNIQUE_TABLE_SIZE];
+std::uint64_t unique_filter[UNIQUE_TABLE_SIZE][2];
 pool* curr_pool;
 node* curr_pool_ptr;
 node* curr_pool_end_ptr;
@@ -52,16 +54,30 @@ bdd make_node(int var, bdd tr, bdd fa) {
     BDDS_ASSERT(IS_TERMINAL(fa) || node_at(fa).value > var, "IS_TERMINAL(fa) || fa->value > var");
     if (tr == fa) return tr;  // reduced: (v ∧ x) ∨ (¬v ∧ x) = x
 
-    bdd& head = unique_table[(static_cast<std::uint32_t>(var) + 2 * fa + tr) % UNIQUE_TABLE_SIZE];
-    for (bdd r = head; r != 0;) {
-        const node& n = node_at(r);
-        if (n.value == var && n.tr == tr && n.fa == fa) return r;
-        r = n.next;
+    const std::uint32_t b = (static_cast<std::uint32_t>(var) + 2 * fa + tr) % UNIQUE_TABLE_SIZE;
+    const filter_key bit = filter_bit(var, tr, fa);
+    bdd& head = unique_table[b];
+    if ((unique_filter[b][bit.word] & bit.bit) != 0) {  // else the node is certainly new: no walk
+        bdd* link = &head;
+        for (bdd r = head; r != 0;) {
+            node& n = node_at(r);
+            if (n.value == var && n.tr == tr && n.fa == fa) {
+                if (link != &head) {  // move to the front: nodes found once are found again soon
+                    *link = n.next;
+                    n.next = head;
+                    head = r;
+                }
+                return r;
+            }
+            link = &n.next;
+            r = n.next;
+        }
     }
     node* n = alloc_node(var, tr, fa);
     bdd r = (static_cast<bdd>(pool_count) << 16) | static_cast<bdd>(n - curr_pool->records);
     n->next = head;
     head = r;
+    unique_filter[b][bit.word] |= bit.bit;
     return r;
 }
 
@@ -72,6 +88,7 @@ int nodes_in_use() {
 
 void initRep() {
     for (bdd& b : unique_table) b = 0;
+    std::memset(unique_filter, 0, sizeof unique_filter);
     while (curr_pool != nullptr) {
         pool* link = curr_pool->link;
         std::free(curr_pool);
