@@ -91,7 +91,9 @@ bdd direct(const call& c, const std::vector<bdd>& v) {
 }
 
 call draw(splitmix64& rng, int values) {
-    int w = rng.below(100);
+    int total = 0;
+    for (int x : kWeights) total += x;
+    int w = rng.below(total);
     int k = 0;
     while (w >= kWeights[k]) w -= kWeights[k++];
     call c;
