@@ -9,7 +9,7 @@
 
 :- initialization(main, main).
 
-suites([known_test, naive_test, command_test, library_test]).
+suites([known_test, naive_test, concrete_test, command_test, library_test]).
 
 main :-
     source_file(main, Runner),
