@@ -144,11 +144,11 @@ meta(findall(T, G, L), M, Mod, R, [findall(Ns, TVs, [ground(LVs)])]) :-
 meta(findall(T, G, L, Tail), M, Mod, R, [findall(Ns, TVs, [eq(LVs, TailVs)])]) :-
     body_nodes(G, M, Mod, R, Ns), term_variables(T, TVs),
     term_variables(L, LVs), term_variables(Tail, TailVs).
-meta(aggregate_all(Spec, G, Res), M, Mod, R, Ns) :-
-    nonvar(Spec),
-    (   memberchk(Spec, [count]) ; Spec = sum(_) ; Spec = max(_) ; Spec = min(_) )
+meta(aggregate_all(Agg, G, Res), M, Mod, R, Ns) :-
+    nonvar(Agg),
+    (   memberchk(Agg, [count]) ; Agg = sum(_) ; Agg = max(_) ; Agg = min(_) )
     ->  term_variables(Res, RVs), Ns = [ground(RVs)]
-    ;   nonvar(Spec), ( Spec = bag(T) ; Spec = set(T) )
+    ;   nonvar(Agg), ( Agg = bag(T) ; Agg = set(T) )
     ->  body_nodes(G, M, Mod, R, GNs), term_variables(T, TVs), term_variables(Res, RVs),
         Ns = [findall(GNs, TVs, [ground(RVs)])]
     ;   Ns = [].

@@ -138,8 +138,8 @@ scc_root(Graph, V, S0, S) :-
     S0 = t(Idx, _, _, _),
     ( get_assoc(V, Idx, _) -> S = S0 ; strongconnect(Graph, V, S0, S, _) ).
 
-% t(Index, Counter, Stack, Sccs); Index maps a node to i(Index, OnStack-flag assoc is
-% folded in: on(Low) while on the stack, done once popped).
+% State t(Marks, Counter, Stack, Sccs): Marks maps a visited node to on(Index) while it is
+% on the stack and to done once its component is out.
 strongconnect(Graph, V, t(Idx0, C0, St0, Sc0), S, Low) :-
     put_assoc(V, Idx0, on(C0), Idx1),
     C1 is C0 + 1,
@@ -238,6 +238,8 @@ eval(call(P, K, Links), Fs, F0, F) :-
     arg(P, Fs, C),
     (   C == 0
     ->  F = 0
+    ;   C == 1
+    ->  F = F0                                 % nothing known of the callee
     ;   Max is K - 1, Off is 128 - K,
         bdd_rename_apart(C, Max, Off, C1),
         eval_list(Links, Fs, C1, C2),

@@ -96,7 +96,7 @@ ground_type(oneof(_)).
 ground_type(list(T)) :- nonvar(T), ground_type(T).
 ground_type(between(_, _)).
 
-% Term construction and inspection.
+% Term construction and access.
 builtin(functor(_, N, A), ground(N-A)).
 builtin(arg(N, T, A), and([ground(N), imp(T, A)])).
 builtin(T =.. L, iff(T, L)).

@@ -172,8 +172,8 @@ cond_value(\+ A, S, V) :- !,
     ( VA == true -> V = false ; VA == false -> V = true ; V = unknown ).
 cond_value(current_prolog_flag(F, X), _, V) :- !,
     ( catch(current_prolog_flag(F, X), _, fail) -> V = true ; V = false ).
-cond_value(exists_source(Spec), _, V) :- !,
-    ( catch(exists_source(Spec), _, fail) -> V = true ; V = false ).
+cond_value(exists_source(Src), _, V) :- !,
+    ( catch(exists_source(Src), _, fail) -> V = true ; V = false ).
 cond_value(current_predicate(PI), S, V) :-
     ground(PI), PI = Name/Arity, atom(Name), integer(Arity),
     !,
@@ -239,45 +239,45 @@ directive(module(M, Exports), _, _, _, S0, S) :- !,
     ( is_list(Exports) -> foldl(export_op(S1.rm), Exports, S1, S) ; S = S1 ).
 directive(op(P, T, Names), _, File, Line, S0, S) :- !,
     apply_op(op(P, T, Names), File, Line, S0, S).
-directive(use_module(Spec), _, File, _, S0, S) :- !,
-    import_ops(Spec, all, File, S0, S).
-directive(use_module(Spec, Imports), _, File, _, S0, S) :- !,
-    import_ops(Spec, Imports, File, S0, S).
-directive(reexport(Spec), _, File, _, S0, S) :- !,
-    import_ops(Spec, all, File, S0, S).
-directive(reexport(Spec, Imports), _, File, _, S0, S) :- !,
-    import_ops(Spec, Imports, File, S0, S).
-directive(ensure_loaded(Spec), _, File, _, S0, S) :- !,
-    import_ops(Spec, all, File, S0, S).
+directive(use_module(Src), _, File, _, S0, S) :- !,
+    import_ops(Src, all, File, S0, S).
+directive(use_module(Src, Imports), _, File, _, S0, S) :- !,
+    import_ops(Src, Imports, File, S0, S).
+directive(reexport(Src), _, File, _, S0, S) :- !,
+    import_ops(Src, all, File, S0, S).
+directive(reexport(Src, Imports), _, File, _, S0, S) :- !,
+    import_ops(Src, Imports, File, S0, S).
+directive(ensure_loaded(Src), _, File, _, S0, S) :- !,
+    import_ops(Src, all, File, S0, S).
 directive(set_prolog_flag(double_quotes, V), _, _, _, S0, S) :-
     memberchk(V, [codes, chars, atom, string]), !,
     S = S0.put(dq, V).
-directive(include(Spec), _, File, Line, S0, S) :- !,
-    (   resolve(Spec, File, Incl)
+directive(include(Src), _, File, Line, S0, S) :- !,
+    (   resolve(Src, File, Incl)
     ->  read_file(Incl, S0, S)
-    ;   format(atom(Msg), 'cannot find included file ~q (skipped)', [Spec]),
+    ;   format(atom(Msg), 'cannot find included file ~q (skipped)', [Src]),
         diag(File, Line, Msg, S0, S)
     ).
 directive(encoding(Enc), In, _, _, S, S) :- !,
     catch(set_stream(In, encoding(Enc)), _, true).
-directive(dynamic(Specs), _, File, Line, S0, S) :- !,
-    decls(dynamic, Specs, File, Line, S0, S).
-directive(multifile(Specs), _, File, Line, S0, S) :- !,
-    decls(multifile, Specs, File, Line, S0, S).
+directive(dynamic(PIs), _, File, Line, S0, S) :- !,
+    decls(dynamic, PIs, File, Line, S0, S).
+directive(multifile(PIs), _, File, Line, S0, S) :- !,
+    decls(multifile, PIs, File, Line, S0, S).
 directive(_, _, _, _, S, S).
 
-decls(Kind, Specs, File, Line, S0, S) :-
-    spec_list(Specs, List),
+decls(Kind, PIs, File, Line, S0, S) :-
+    pi_list(PIs, List),
     foldl(decl(Kind, File, Line), List, S0, S).
 
-spec_list(V, []) :- var(V), !.
-spec_list((A, B), L) :- !, spec_list(A, LA), spec_list(B, LB), append(LA, LB, L).
-spec_list(L, L) :- is_list(L), !.
-spec_list(X as _, L) :- !, spec_list(X, L).
-spec_list(X, [X]).
+pi_list(V, []) :- var(V), !.
+pi_list((A, B), L) :- !, pi_list(A, LA), pi_list(B, LB), append(LA, LB, L).
+pi_list(L, L) :- is_list(L), !.
+pi_list(X as _, L) :- !, pi_list(X, L).
+pi_list(X, [X]).
 
-decl(Kind, File, Line, Spec, S0, S) :-
-    (   pi_head(Spec, S0.module, H)
+decl(Kind, File, Line, PI, S0, S) :-
+    (   pi_head(PI, S0.module, H)
     ->  item(decl(Kind, H, File, Line), S0, S)
     ;   S = S0
     ).
@@ -305,19 +305,19 @@ export_op(RM, op(P, T, Names), S, S) :- !,
 export_op(_, _, S, S).
 
 % The operators that a used module exports, read from its module header only.
-import_ops(Specs, Imports, File, S0, S) :-
-    is_list(Specs), !,
-    foldl(import_one(Imports, File), Specs, S0, S).
-import_ops(Spec, Imports, File, S0, S) :-
-    (   resolve(Spec, File, Used),
+import_ops(Srcs, Imports, File, S0, S) :-
+    is_list(Srcs), !,
+    foldl(import_one(Imports, File), Srcs, S0, S).
+import_ops(Src, Imports, File, S0, S) :-
+    (   resolve(Src, File, Used),
         header_ops(Used, Ops)
     ->  include(wanted_op(Imports), Ops, Wanted),
         foldl(export_op(S0.rm), Wanted, S0, S)
     ;   S = S0
     ).
 
-import_one(Imports, File, Spec, S0, S) :-
-    import_ops(Spec, Imports, File, S0, S).
+import_one(Imports, File, Src, S0, S) :-
+    import_ops(Src, Imports, File, S0, S).
 
 wanted_op(all, _) :- !.
 wanted_op(Imports, Op) :- is_list(Imports), memberchk(Op, Imports).
@@ -330,8 +330,8 @@ header_ops(File, Ops) :-
     nonvar(T), T = (:- module(_, Exports)), is_list(Exports),
     include([X]>>(nonvar(X), X = op(_, _, _)), Exports, Ops).
 
-resolve(Spec, File, Path) :-
+resolve(Src, File, Path) :-
     file_directory_name(File, Dir),
-    catch(absolute_file_name(Spec, Path, [file_type(prolog), access(read),
+    catch(absolute_file_name(Src, Path, [file_type(prolog), access(read),
                                           relative_to(Dir), file_errors(fail)]),
           _, fail).
