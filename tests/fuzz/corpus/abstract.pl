@@ -1,0 +1,1 @@
+bdd_variable(0, X0), bdd_variable(64, X64), bdd_iff(0, [64, 65], F), bdd_and(F, X0, G), bdd_tagging(X0, T), bdd_rename_apart(G, 66, 0, H), bdd_proj_onto_exists(H, [0, 65], P), bdd_down(P, D), bdd_entailed(D, 0, E).

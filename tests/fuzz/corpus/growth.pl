@@ -1,0 +1,1 @@
+bdd_variable(1,A),bdd_variable(2,B),bdd_variable(3,C),bdd_variable(65,D),bdd_variable(66,E),bdd_variable(67,F),bdd_and(A,D,AD),bdd_and(B,E,BE),bdd_and(C,F,CF),bdd_or(AD,BE,X),bdd_or(X,CF,Y),bdd_rename(Y,f(65,66,67,0,1,2),Z),bdd_print(Z).
