@@ -15,8 +15,6 @@ namespace bdds {
 
 namespace {
 
-inline int top_of(bdd f) { return node_at(f).value; }
-
 bdd restrict_rec(int v, bdd f, node_memo& memo) {
     if (IS_TERMINAL(f)) return f;  // ∃v. c = c
     const node& n = node_at(f);

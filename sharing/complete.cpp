@@ -10,20 +10,8 @@ namespace bdds {
 
 namespace {
 
-inline int top_of(bdd f) { return node_at(f).value; }
-
 // The variable complete descends on: the true terminal tests none, so it sorts after every variable.
 inline int complete_var(bdd x) { return x == 1 ? MAXVAR : top_of(x); }
-
-// Children of f on variable v: its own when f tests v, else f itself twice.
-inline void cofactors(bdd f, int v, bdd& f1, bdd& f0) {
-    if (!IS_TERMINAL(f) && node_at(f).value == v) {
-        f1 = node_at(f).tr;
-        f0 = node_at(f).fa;
-    } else {
-        f1 = f0 = f;
-    }
-}
 
 }  // namespace
 

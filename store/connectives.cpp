@@ -9,18 +9,6 @@ namespace bdds {
 
 namespace {
 
-inline int top_of(bdd f) { return node_at(f).value; }
-
-// Cofactors of f on variable t: its children when f tests t, else f itself twice.
-inline void cofactors(bdd f, int t, bdd& f1, bdd& f0) {
-    if (!IS_TERMINAL(f) && node_at(f).value == t) {
-        f1 = node_at(f).tr;
-        f0 = node_at(f).fa;
-    } else {
-        f1 = f0 = f;
-    }
-}
-
 template <bdd (*op)(bdd, bdd)>
 bdd apply_nodes(bdd lo, bdd hi) {
     const node& a = node_at(lo);

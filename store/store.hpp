@@ -58,6 +58,17 @@ extern pool* pool_table[kMaxPools + 1];
 inline bool IS_TERMINAL(bdd x) { return x <= 1; }
 
 inline node& node_at(bdd r) { return pool_table[r >> 16]->records[r & 0xFFFFu]; }
+inline int top_of(bdd f) { return node_at(f).value; }  // f must be a node
+
+// Cofactors of f on variable t: its children when f is a node testing t, else f itself twice.
+inline void cofactors(bdd f, int t, bdd& f1, bdd& f0) {
+    if (!IS_TERMINAL(f) && node_at(f).value == t) {
+        f1 = node_at(f).tr;
+        f0 = node_at(f).fa;
+    } else {
+        f1 = f0 = f;
+    }
+}
 
 bdd make_node(int var, bdd tr, bdd fa);
 node* alloc_node(int var, bdd tr, bdd fa);
