@@ -1,9 +1,10 @@
 // Starting and stopping BuDDy for one run; its default handler would print every collection.
 #include "bench/peers/buddy_side.hpp"
-#include "bench/peers/peer_bench.hpp"
 
 #include <cstdio>
 #include <cstdlib>
+
+#include "bench/peers/peer_bench.hpp"
 
 namespace peer {
 

@@ -31,16 +31,29 @@ using bdds::bdd;
 
 namespace {
 
-enum kind { variable, and_, or_, implies_, iff, and_list, restrict_, restrict_var, proj_onto,
-            rename_apart, entailed, down, kind_count };
+enum kind {
+    variable,
+    and_,
+    or_,
+    implies_,
+    iff,
+    and_list,
+    restrict_,
+    restrict_var,
+    proj_onto,
+    rename_apart,
+    entailed,
+    down,
+    kind_count
+};
 constexpr int kWeights[kind_count] = {12, 12, 8, 6, 10, 6, 10, 8, 6, 5, 6, 5};
 
 struct call {
     kind k;
-    int a = 0, b = 0;   // indices of earlier values of the query
-    int n = 0;          // variable, threshold
+    int a = 0, b = 0;  // indices of earlier values of the query
+    int n = 0;         // variable, threshold
     std::int32_t list[4] = {};
-    int len = 0;        // a sorted list of distinct variables
+    int len = 0;  // a sorted list of distinct variables
 };
 using query = std::vector<call>;
 
@@ -62,14 +75,22 @@ bdd direct(const call& c, const std::vector<bdd>& v) {
     std::int32_t arr[4];
     for (int i = 0; i < c.len; ++i) arr[i] = c.list[i];
     switch (c.k) {
-        case variable: return bdds::bdd_variable(c.n);
-        case and_: return bdds::bdd_and(v[c.a], v[c.b]);
-        case or_: return bdds::bdd_or(v[c.a], v[c.b]);
-        case implies_: return bdds::bdd_implies(v[c.a], v[c.b]);
-        case iff: return bdds::iff_conj_array(c.n, c.len, arr);
-        case and_list: return bdds::glb_array(c.len, arr);
-        case restrict_: return bdds::bdd_restrict(c.n, v[c.a]);
-        case restrict_var: return bdds::bdd_restrict_var(c.n, v[c.a]);
+        case variable:
+            return bdds::bdd_variable(c.n);
+        case and_:
+            return bdds::bdd_and(v[c.a], v[c.b]);
+        case or_:
+            return bdds::bdd_or(v[c.a], v[c.b]);
+        case implies_:
+            return bdds::bdd_implies(v[c.a], v[c.b]);
+        case iff:
+            return bdds::iff_conj_array(c.n, c.len, arr);
+        case and_list:
+            return bdds::glb_array(c.len, arr);
+        case restrict_:
+            return bdds::bdd_restrict(c.n, v[c.a]);
+        case restrict_var:
+            return bdds::bdd_restrict_var(c.n, v[c.a]);
         case proj_onto: {
             std::int32_t flags[255] = {};
             {
@@ -82,10 +103,14 @@ bdd direct(const call& c, const std::vector<bdd>& v) {
                 if (flags[x] != 0) f = bdds::restrict(x, f);
             return f;
         }
-        case rename_apart: return bdds::bdd_rename_apart(v[c.a], 31, 32);
-        case entailed: return static_cast<bdd>(bdds::bdd_entailed(v[c.a], c.n));
-        case down: return bdds::bdd_down(v[c.a]);
-        case kind_count: break;
+        case rename_apart:
+            return bdds::bdd_rename_apart(v[c.a], 31, 32);
+        case entailed:
+            return static_cast<bdd>(bdds::bdd_entailed(v[c.a], c.n));
+        case down:
+            return bdds::bdd_down(v[c.a]);
+        case kind_count:
+            break;
     }
     return 0;
 }
@@ -128,19 +153,44 @@ std::string text(const call& c, int out) {
         return r.str();
     };
     switch (c.k) {
-        case variable: s << "bdd_variable(" << c.n; break;
-        case and_: s << "bdd_and(" << v(c.a) << "," << v(c.b); break;
-        case or_: s << "bdd_or(" << v(c.a) << "," << v(c.b); break;
-        case implies_: s << "bdd_implies(" << v(c.a) << "," << v(c.b); break;
-        case iff: s << "bdd_iff(" << c.n << "," << lst(); break;
-        case and_list: s << "bdd_and_list(" << lst(); break;
-        case restrict_: s << "bdd_restrict(" << c.n << "," << v(c.a); break;
-        case restrict_var: s << "bdd_restrict_var(" << c.n << "," << v(c.a); break;
-        case proj_onto: s << "bdd_proj_onto_exists(" << v(c.a) << "," << lst(); break;
-        case rename_apart: s << "bdd_rename_apart(" << v(c.a) << ",31,32"; break;
-        case entailed: s << "bdd_entailed(" << v(c.a) << "," << c.n; break;
-        case down: s << "bdd_down(" << v(c.a); break;
-        case kind_count: break;
+        case variable:
+            s << "bdd_variable(" << c.n;
+            break;
+        case and_:
+            s << "bdd_and(" << v(c.a) << "," << v(c.b);
+            break;
+        case or_:
+            s << "bdd_or(" << v(c.a) << "," << v(c.b);
+            break;
+        case implies_:
+            s << "bdd_implies(" << v(c.a) << "," << v(c.b);
+            break;
+        case iff:
+            s << "bdd_iff(" << c.n << "," << lst();
+            break;
+        case and_list:
+            s << "bdd_and_list(" << lst();
+            break;
+        case restrict_:
+            s << "bdd_restrict(" << c.n << "," << v(c.a);
+            break;
+        case restrict_var:
+            s << "bdd_restrict_var(" << c.n << "," << v(c.a);
+            break;
+        case proj_onto:
+            s << "bdd_proj_onto_exists(" << v(c.a) << "," << lst();
+            break;
+        case rename_apart:
+            s << "bdd_rename_apart(" << v(c.a) << ",31,32";
+            break;
+        case entailed:
+            s << "bdd_entailed(" << v(c.a) << "," << c.n;
+            break;
+        case down:
+            s << "bdd_down(" << v(c.a);
+            break;
+        case kind_count:
+            break;
     }
     s << "," << v(out) << ")";
     return s.str();
@@ -159,7 +209,9 @@ double run_shell(const std::string& shell, const std::string& script, const std:
     int status = 0;
     rusage ru{};
     if (wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status)) return -1;
-    auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+    auto secs = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+    };
     return secs(ru.ru_utime) + secs(ru.ru_stime);
 }
 
@@ -209,7 +261,8 @@ host_result host_bdds(const std::string& shell, long calls, std::uint64_t seed) 
         std::ofstream s(script), p(parse_only);
         for (std::size_t qi = 0; qi < qs.size(); ++qi) {
             std::string line;
-            for (std::size_t i = 0; i < qs[qi].size(); ++i) line += text(qs[qi][i], static_cast<int>(i)) + ", ";
+            for (std::size_t i = 0; i < qs[qi].size(); ++i)
+                line += text(qs[qi][i], static_cast<int>(i)) + ", ";
             line += "_V" + std::to_string(qs[qi].size() - 1) + " == " + std::to_string(expect[qi]) + ".\n";
             s << line;
             p << "fail, " << line;
@@ -233,7 +286,9 @@ host_result host_bdds(const std::string& shell, long calls, std::uint64_t seed) 
     const long falses = count_lines(out, "false.", other2);
     res.available = res.shell_seconds >= 0 && res.parse_seconds >= 0;
     res.ok = res.available && trues == queries && other == 0 && falses == queries && other2 == 0;
-    if (!res.ok) res.why = "shell answered " + std::to_string(trues) + " of " + std::to_string(queries) + " queries with true.";
+    if (!res.ok)
+        res.why = "shell answered " + std::to_string(trues) + " of " + std::to_string(queries) +
+                  " queries with true.";
     std::remove(script.c_str());
     std::remove(parse_only.c_str());
     std::remove(out.c_str());

@@ -31,10 +31,10 @@ struct sample {
 
 struct entry {
     std::string label;
-    bool peer = false;                    // a BuDDy run
-    std::string ref;                      // the entry its ratio divides by, if not the group's
-    std::function<sample(int)> run;       // one round
-    std::function<sample()> finish;       // the check after the last round, when it needs them all
+    bool peer = false;               // a BuDDy run
+    std::string ref;                 // the entry its ratio divides by, if not the group's
+    std::function<sample(int)> run;  // one round
+    std::function<sample()> finish;  // the check after the last round, when it needs them all
     std::vector<double> times;
     bool ok = true;
     std::string check;
@@ -107,7 +107,8 @@ std::string fixed(double x, int digits) {
 
 void run_group(group& g, const options& opt) {
     if (!opt.entry.empty())
-        std::erase_if(g.entries, [&](const entry& e) { return e.label.find(opt.entry) == std::string::npos; });
+        std::erase_if(g.entries,
+                      [&](const entry& e) { return e.label.find(opt.entry) == std::string::npos; });
     for (int r = 0; r < g.rounds; ++r) {
         const std::size_t n = g.entries.size();
         for (std::size_t i = 0; i < n; ++i) {
@@ -147,7 +148,8 @@ bool print_group(const group& g, const options& opt) {
             std::printf("- %s: %s %s\n", e.label.c_str(), e.ok ? "pass" : "FAIL", e.check.c_str());
         return all_ok;
     }
-    const bool any_peer = std::any_of(g.entries.begin(), g.entries.end(), [](const entry& e) { return e.peer; });
+    const bool any_peer =
+        std::any_of(g.entries.begin(), g.entries.end(), [](const entry& e) { return e.peer; });
     std::vector<std::string> refs, heads;  // empty reference label: the entry's own
     for (const auto& [label, h] : g.references) refs.push_back(label), heads.push_back(h);
     if (refs.empty() && any_peer) refs.push_back(""), heads.push_back("bdds/BuDDy time");
@@ -248,8 +250,9 @@ group pos_group(const options& opt) {
             return s;
         };
     }
-    g.note = "Ratios: bdds time over BuDDy 64K + GC time, unfused against unfused and fused against "
-             "fused; 0.50 would be twice BuDDy's steps per second.";
+    g.note =
+        "Ratios: bdds time over BuDDy 64K + GC time, unfused against unfused and fused against "
+        "fused; 0.50 would be twice BuDDy's steps per second.";
     return g;
 }
 
@@ -267,8 +270,8 @@ group queens_group(int n, const options& opt) {
         sample s;
         s.seconds = r.seconds;
         s.ok = r.solutions == solutions[n - 8] && r.final_nodes == final_nodes[n - 8];
-        s.check = with_commas(r.solutions) + " solutions, " + with_commas(static_cast<double>(r.final_nodes)) +
-                  " final nodes, " +
+        s.check = with_commas(r.solutions) + " solutions, " +
+                  with_commas(static_cast<double>(r.final_nodes)) + " final nodes, " +
                   (r.made_nodes >= 0 ? with_commas(static_cast<double>(r.made_nodes)) : std::string("(GC)")) +
                   " made";
         return s;
@@ -276,7 +279,8 @@ group queens_group(int n, const options& opt) {
     g.add("bdds", false, [=](int) { return check(queens_bdds(n)); });
     g.add("BuDDy 1M nodes", true, [=](int) { return check(queens_buddy(n, 1 << 20, 16411)); });
     if (!opt.check_only && n == 10)
-        g.add("BuDDy 2M nodes, 256K cache", true, [=](int) { return check(queens_buddy(n, 1 << 21, 1 << 18)); });
+        g.add("BuDDy 2M nodes, 256K cache", true,
+              [=](int) { return check(queens_buddy(n, 1 << 21, 1 << 18)); });
     return g;
 }
 
@@ -287,9 +291,8 @@ group paths_group(paths_fn fn, int n, const options& opt) {
     group g;
     g.title = std::string("Workload 3: ") + paths_name(fn) + " over " + std::to_string(n) +
               " variables, variables " + std::to_string(n / 2) + ".." + std::to_string(n - 1) +
-              " quantified away (wall time of one call on a fresh store; median of " +
-              std::to_string(inner) + " calls a round, median of " + std::to_string(opt.check_only ? 1 : opt.reps) +
-              " rounds)";
+              " quantified away (wall time of one call on a fresh store; median of " + std::to_string(inner) +
+              " calls a round, median of " + std::to_string(opt.check_only ? 1 : opt.reps) + " rounds)";
     g.rounds = opt.check_only ? 1 : opt.reps;
     const std::string singles = "BuDDy bdd_exist, one variable at a time";
     const std::string cube = "BuDDy bdd_exist, prebuilt cube";
@@ -309,8 +312,9 @@ group paths_group(paths_fn fn, int n, const options& opt) {
     g.add(shift, true, [=](int) { return check(paths_buddy(fn, paths_op::rename_shift, n, inner)); });
     // BuDDy's bdd_replace with the order reversed takes time exponential in the variables on
     // these functions, so the reversal has no BuDDy row.
-    g.note = "No BuDDy row for the reversed order: bdd_replace's time grows exponentially there (parity: "
-             "0.35 s at 22 variables, 4.8 s at 26; pairs: 75 ms at 34, 0.54 s at 40).";
+    g.note =
+        "No BuDDy row for the reversed order: bdd_replace's time grows exponentially there (parity: "
+        "0.35 s at 22 variables, 4.8 s at 26; pairs: 75 ms at 34, 0.54 s at 40).";
     for (paths_op op : {paths_op::singles, paths_op::thresh, paths_op::rename_shift, paths_op::rename,
                         paths_op::proj_onto, paths_op::restricted_glb, paths_op::down}) {
         entry& e = g.add(std::string("bdds ") + paths_op_name(op), false,
@@ -388,11 +392,13 @@ bool host_report(const options& opt) {
     const double t = median(shell), p = median(parse), d = median(direct);
     std::printf("| measure (median of %zu) | seconds | µs/call |\n|---|---:|---:|\n", runs.size());
     std::printf("| shell, whole script (child CPU time) | %s | %s |\n", fixed(t, 3).c_str(), per(t).c_str());
-    std::printf("| shell, `fail, ` before each query: parse only | %s | %s |\n", fixed(p, 3).c_str(), per(p).c_str());
+    std::printf("| shell, `fail, ` before each query: parse only | %s | %s |\n", fixed(p, 3).c_str(),
+                per(p).c_str());
     std::printf("| the same calls made directly | %s | %s |\n", fixed(d, 3).c_str(), per(d).c_str());
-    std::printf("| host cost: whole script minus direct | %s | %s |\n", fixed(t - d, 3).c_str(), per(t - d).c_str());
-    std::printf("| host layer alone: whole minus parse-only minus direct | %s | %s |\n", fixed(t - p - d, 3).c_str(),
-                per(t - p - d).c_str());
+    std::printf("| host cost: whole script minus direct | %s | %s |\n", fixed(t - d, 3).c_str(),
+                per(t - d).c_str());
+    std::printf("| host layer alone: whole minus parse-only minus direct | %s | %s |\n",
+                fixed(t - p - d, 3).c_str(), per(t - p - d).c_str());
     std::printf("\ncheck: %s (every query's last result equals the direct call's reference)\n",
                 ok ? "pass" : ("FAIL: " + runs[0].why).c_str());
     std::fflush(stdout);
@@ -405,12 +411,18 @@ int main_(int argc, char** argv) {
     options opt;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--quick") opt.quick = true;
-        else if (a == "--check") opt.check_only = true;
-        else if (a.rfind("--reps=", 0) == 0) opt.reps = std::max(1, std::atoi(a.c_str() + 7));
-        else if (a.rfind("--only=", 0) == 0) opt.only = a.substr(7);
-        else if (a.rfind("--entry=", 0) == 0) opt.entry = a.substr(8);
-        else if (a.rfind("--shell=", 0) == 0) opt.shell = a.substr(8);
+        if (a == "--quick")
+            opt.quick = true;
+        else if (a == "--check")
+            opt.check_only = true;
+        else if (a.rfind("--reps=", 0) == 0)
+            opt.reps = std::max(1, std::atoi(a.c_str() + 7));
+        else if (a.rfind("--only=", 0) == 0)
+            opt.only = a.substr(7);
+        else if (a.rfind("--entry=", 0) == 0)
+            opt.entry = a.substr(8);
+        else if (a.rfind("--shell=", 0) == 0)
+            opt.shell = a.substr(8);
         else {
             std::fprintf(stderr,
                          "usage: peer_bench [--quick] [--check] [--reps=N] [--only=12345] "
@@ -419,8 +431,10 @@ int main_(int argc, char** argv) {
         }
     }
     std::printf("peer_bench: %s sizes, %d repetition(s); BuDDy %s\n",
-                opt.check_only ? "check" : opt.quick ? "quick" : "full", opt.check_only ? 1 : opt.reps,
-                bdd_version_text());
+                opt.check_only ? "check"
+                : opt.quick    ? "quick"
+                               : "full",
+                opt.check_only ? 1 : opt.reps, bdd_version_text());
     const double start = wall_seconds();
     bool ok = true;
     auto run = [&](group g) {
@@ -432,7 +446,8 @@ int main_(int argc, char** argv) {
         for (int n = 8; n <= (opt.check_only ? 9 : 10); ++n) run(queens_group(n, opt));
     if (wants(opt, '3'))
         for (int n : {100, 50})
-            for (paths_fn fn : {paths_fn::parity, paths_fn::pairs, paths_fn::or_pairs}) run(paths_group(fn, n, opt));
+            for (paths_fn fn : {paths_fn::parity, paths_fn::pairs, paths_fn::or_pairs})
+                run(paths_group(fn, n, opt));
     if (wants(opt, '4'))
         for (bool joined : {false, true}) run(down_group(joined, opt));
     if (wants(opt, '5')) ok = host_report(opt) && ok;

@@ -17,22 +17,32 @@ using bdds::bdd;
 
 const char* paths_name(paths_fn f) {
     switch (f) {
-        case paths_fn::parity: return "parity";
-        case paths_fn::pairs: return "pairs";
-        case paths_fn::or_pairs: return "or-pairs";
+        case paths_fn::parity:
+            return "parity";
+        case paths_fn::pairs:
+            return "pairs";
+        case paths_fn::or_pairs:
+            return "or-pairs";
     }
     return "?";
 }
 
 const char* paths_op_name(paths_op op) {
     switch (op) {
-        case paths_op::singles: return "restrict, one variable at a time";
-        case paths_op::thresh: return "restrictThresh";
-        case paths_op::rename_shift: return "renameArray, every variable moved up";
-        case paths_op::rename: return "renameArray, order reversed";
-        case paths_op::proj_onto: return "proj_onto_exists (mark_vars + restrict)";
-        case paths_op::restricted_glb: return "restricted_glb with x_{n-1}";
-        case paths_op::down: return "bdd_down";
+        case paths_op::singles:
+            return "restrict, one variable at a time";
+        case paths_op::thresh:
+            return "restrictThresh";
+        case paths_op::rename_shift:
+            return "renameArray, every variable moved up";
+        case paths_op::rename:
+            return "renameArray, order reversed";
+        case paths_op::proj_onto:
+            return "proj_onto_exists (mark_vars + restrict)";
+        case paths_op::restricted_glb:
+            return "restricted_glb with x_{n-1}";
+        case paths_op::down:
+            return "bdd_down";
     }
     return "?";
 }
@@ -126,9 +136,15 @@ paths_result paths_bdds(paths_fn fn, paths_op op, int n, int reps) {
                 r = f;
                 for (int v = n / 2; v < n; ++v) r = bdds::restrict(v, r);
                 break;
-            case paths_op::thresh: r = bdds::restrictThresh(n / 2 - 1, f); break;
-            case paths_op::rename_shift: r = bdds::renameArray(f, n - 1, shift); break;
-            case paths_op::rename: r = bdds::renameArray(f, n - 1, reverse); break;
+            case paths_op::thresh:
+                r = bdds::restrictThresh(n / 2 - 1, f);
+                break;
+            case paths_op::rename_shift:
+                r = bdds::renameArray(f, n - 1, shift);
+                break;
+            case paths_op::rename:
+                r = bdds::renameArray(f, n - 1, reverse);
+                break;
             case paths_op::proj_onto: {
                 std::int32_t flags[255] = {};
                 {
@@ -141,18 +157,27 @@ paths_result paths_bdds(paths_fn fn, paths_op op, int n, int reps) {
                     if (flags[v] != 0) r = bdds::restrict(v, r);
                 break;
             }
-            case paths_op::restricted_glb: r = bdds::restricted_glb(n / 2 - 1, f, last); break;
-            case paths_op::down: r = bdds::bdd_down(f); break;
+            case paths_op::restricted_glb:
+                r = bdds::restricted_glb(n / 2 - 1, f, last);
+                break;
+            case paths_op::down:
+                r = bdds::bdd_down(f);
+                break;
         }
         times.push_back(wall_seconds() - start);
         bool ok;
         switch (op) {
-            case paths_op::rename: ok = r == f; break;  // each function is symmetric under reversal
+            case paths_op::rename:
+                ok = r == f;
+                break;  // each function is symmetric under reversal
             case paths_op::rename_shift:
                 ok = node_count(r) == node_count(f) && bdds::renameArray(r, bdds::MAXVAR - 1, back) == f;
                 break;
-            case paths_op::down: ok = r == closed_down(fn, n, f); break;
-            default: ok = r == projected(fn, n);
+            case paths_op::down:
+                ok = r == closed_down(fn, n, f);
+                break;
+            default:
+                ok = r == projected(fn, n);
         }
         if (!ok) res.ok = false;
         if (rep == 0) {

@@ -61,15 +61,23 @@ paths_result paths_buddy(paths_fn fn, paths_op op, int n, int reps) {
                     r = f;
                     for (int v = n / 2; v < n; ++v) r = bdd_exist(r, bdd_ithvarpp(v));
                     break;
-                case paths_op::thresh: r = bdd_exist(f, cube); break;
-                default: r = bdd_replace(f, pair);
+                case paths_op::thresh:
+                    r = bdd_exist(f, cube);
+                    break;
+                default:
+                    r = bdd_replace(f, pair);
             }
             times.push_back(wall_seconds() - start);
             bdd_freepair(pair);
             switch (op) {
-                case paths_op::rename: res.ok = res.ok && r == f; break;  // symmetric under reversal
-                case paths_op::rename_shift: res.ok = res.ok && bdd_nodecount(r) == bdd_nodecount(f); break;
-                default: res.ok = res.ok && r == projected(fn, n);
+                case paths_op::rename:
+                    res.ok = res.ok && r == f;
+                    break;  // symmetric under reversal
+                case paths_op::rename_shift:
+                    res.ok = res.ok && bdd_nodecount(r) == bdd_nodecount(f);
+                    break;
+                default:
+                    res.ok = res.ok && r == projected(fn, n);
             }
             if (rep == 0) {
                 res.nodes = bdd_nodecount(f);

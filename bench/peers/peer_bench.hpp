@@ -68,13 +68,13 @@ queens_result queens_buddy(int n, int nodes, int cache);
 enum class paths_fn { parity, pairs, or_pairs };
 const char* paths_name(paths_fn f);
 enum class paths_op {
-    singles,        // restrict / bdd_exist once per variable n/2..n-1, in ascending order
-    thresh,         // restrictThresh(n/2-1) / bdd_exist with a prebuilt cube
-    rename_shift,   // renameArray moving every variable up by 127-(n-1), order kept
-    rename,         // renameArray reversing the order (i -> n-1-i)
-    proj_onto,      // bdd_proj_onto_exists keeping 0..n/2-1
-    restricted_glb, // restricted_glb(n/2-1, f, x_{n-1})
-    down,           // bdd_down
+    singles,         // restrict / bdd_exist once per variable n/2..n-1, in ascending order
+    thresh,          // restrictThresh(n/2-1) / bdd_exist with a prebuilt cube
+    rename_shift,    // renameArray moving every variable up by 127-(n-1), order kept
+    rename,          // renameArray reversing the order (i -> n-1-i)
+    proj_onto,       // bdd_proj_onto_exists keeping 0..n/2-1
+    restricted_glb,  // restricted_glb(n/2-1, f, x_{n-1})
+    down,            // bdd_down
 };
 const char* paths_op_name(paths_op op);
 struct paths_result {
@@ -99,10 +99,10 @@ down_result down_bdds(int vars, bool joined, int calls, std::uint64_t seed);
 // ---- Workload 5: through the host ----
 struct host_result {
     bool available = false;
-    std::string why;       // when not available
+    std::string why;  // when not available
     double shell_seconds = 0, direct_seconds = 0, parse_seconds = 0;
     long calls = 0;
-    bool ok = false;       // the shell's answers equal the direct results
+    bool ok = false;  // the shell's answers equal the direct results
 };
 host_result host_bdds(const std::string& shell, long calls, std::uint64_t seed);
 
