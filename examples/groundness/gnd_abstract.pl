@@ -3,15 +3,18 @@
 % is reused once its variable is dead: the body is a sequence of steps (the head, then each
 % top-level goal), and after each step the variables that no later step mentions are
 % quantified away. A variable met only once in the clause gets no number at all: it is
-% existentially quantified where it stands. A call of a k-ary predicate links the callee's
-% function, renamed apart onto the variables 128-k..127, to its argument terms. So a
-% clause fits when, at every step, its live variables and the widest call's temporaries
-% fit in 0..127; otherwise compilation gives limit(Needed) and the caller takes the clause
-% as giving no information.
+% existentially quantified where it stands. A call renames the callee's function onto
+% the call's variables; an argument that is not a variable gets a temporary among the
+% top numbers, linked to the argument's variables and quantified away. So a clause fits
+% when, at every step, its live variables and the most temporaries of one call fit in
+% 0..127; otherwise compilation gives limit(Needed) and the caller takes the clause as
+% giving no information.
 %
 % Code: a list of step(Instrs, Kills). Instructions, over variable numbers:
 %   false, ground(Vs), iff(X, Vs), imp(Vs1, Vs2), eqc(Vs1, Vs2), cond(Vs1, Vs2),
-%   call(Pred, K, Links), or(Is1, Is2), findall(Is, TVs, Then), bagof(Is, TVs, Drop, Then)
+%   call(Pred, K, Map, NT, Links), or(Is1, Is2), findall(Is, TVs, Then),
+%   bagof(Is, TVs, Drop, Then)
+% (Map: where the callee's variables go; NT temporaries, 128-NT..127, set by Links.)
 % (TVs of findall is `none` when the template has a variable that nothing grounds.)
 
 :- module(gnd_abstract, [gnd_compile_clause/4, gnd_clause_key/3, gnd_callees/2]).
@@ -67,7 +70,7 @@ gnd_callees(code(Steps), Preds) :- !,
 gnd_callees(_, []).
 
 sub_call(T, P) :- compound(T),
-    (   T = call(P, _, _) -> true
+    (   T = call(P, _, _, _, _) -> true
     ;   arg(_, T, A), sub_call(A, P)
     ).
 
@@ -300,10 +303,9 @@ simplify(cond(V1, V2), Is) :-
     ;   R1 == [] -> Is = [ground(R2)]
     ;   Is = [cond(R1, R2)]
     ).
-simplify(call(P, K, ArgVs), [call(P, K, Links)]) :-
-    length(ArgVs, K),
-    numlist_from(0, K, Is),
-    foldl([I, Vs, L0, L1]>>(link(I, Vs, Ls), append(L0, Ls, L1)), Is, ArgVs, [], Links).
+simplify(call(P, K, ArgVs), [call(P, K, Targets, NT, Links)]) :-
+    foldl(target, ArgVs, Targets, 0-[], NT-RevLinks),
+    reverse(RevLinks, Links).
 simplify(or(A, B), Is) :-
     simplify_list(A, IA), simplify_list(B, IB),
     (   IA == [false] -> Is = IB
@@ -333,12 +335,16 @@ simplify_imp(R1, R2, Is) :-
     ;   Is = [imp(R1, R2)]
     ).
 
-% Argument I of a call: the callee's variable tmp(I) against the argument's variables.
-link(I, Vs, Ls) :-
+% Where a call's argument takes the callee's variable for it: an argument whose only
+% variable is X is ground exactly when X is, so the variable becomes X; one with a
+% variable met nowhere else and no other is quantified away (-1); any other gets a
+% temporary tmp(J), linked to the argument's variables.
+target(Vs, T, J0-L0, J-L) :-
     split(Vs, R, S),
-    (   S == true
-    ->  ( R == [] -> Ls = [] ; Ls = [imp([tmp(I)], R)] )
-    ;   Ls = [iff(tmp(I), R)]
+    (   R = [X], S == false -> T = X, J = J0, L = L0
+    ;   R == [], S == true -> T = -1, J = J0, L = L0
+    ;   T = tmp(J0), J is J0 + 1,
+        ( S == true -> L = [imp([tmp(J0)], R)|L0] ; L = [iff(tmp(J0), R)|L0] )
     ).
 
 numlist_from(From, N, L) :-
@@ -407,9 +413,9 @@ widest_call(Is, K) :-
     findall(K0, sub_call_arity(Is, K0), Ks),
     max_list([0|Ks], K).
 
-sub_call_arity(T, K) :- compound(T),
-    (   T = call(_, K, _) -> true
-    ;   arg(_, T, A), sub_call_arity(A, K)
+sub_call_arity(T, NT) :- compound(T),
+    (   T = call(_, _, _, NT, _) -> true
+    ;   arg(_, T, A), sub_call_arity(A, NT)
     ).
 
 % ---------------------------------------------------------------------------------------
@@ -428,7 +434,10 @@ final(iff(X, Vs), K, iff(N, Ns)) :- number_of(X, K, N), numbers(Vs, K, Ns).
 final(imp(V1, V2), K, imp(N1, N2)) :- numbers(V1, K, N1), numbers(V2, K, N2).
 final(eqc(V1, V2), K, eqc(N1, N2)) :- numbers(V1, K, N1), numbers(V2, K, N2).
 final(cond(V1, V2), K, cond(N1, N2)) :- numbers(V1, K, N1), numbers(V2, K, N2).
-final(call(P, K, Links0), _, call(P, K, Links)) :- final_list(Links0, K, Links).
+final(call(P, K, Targets0, NT, Links0), _, call(P, K, Map, NT, Links)) :-
+    maplist(number_of_k(NT), Targets0, Targets),
+    Map =.. [m|Targets],
+    final_list(Links0, NT, Links).
 final(or(A0, B0), K, or(A, B)) :- final_list(A0, K, A), final_list(B0, K, B).
 final(findall(G0, none, Then0), K, findall(G, none, Then)) :- !,
     final_list(G0, K, G), final_list(Then0, K, Then).

@@ -234,18 +234,23 @@ eval(cond(V1, V2), _, F0, F) :-
     ->  bdd_and_list(V2, G), bdd_and(F0, G, F)
     ;   F = F0
     ).
-eval(call(P, K, Links), Fs, F0, F) :-
+% The callee's variables 0..K-1 move to 1..K first: a term map has no entry for 0.
+eval(call(P, K, Map, NT, Links), Fs, F0, F) :-
     arg(P, Fs, C),
     (   C == 0
     ->  F = 0
     ;   C == 1
     ->  F = F0                                 % nothing known of the callee
-    ;   Max is K - 1, Off is 128 - K,
-        bdd_rename_apart(C, Max, Off, C1),
-        eval_list(Links, Fs, C1, C2),
-        Keep is Off - 1,
-        bdd_restrict(Keep, C2, C3),
-        bdd_and(F0, C3, F)
+    ;   Max is K - 1,
+        bdd_rename_apart(C, Max, 1, C1),
+        bdd_rename(C1, Map, C2),
+        (   NT =:= 0
+        ->  C4 = C2
+        ;   eval_list(Links, Fs, C2, C3),
+            Keep is 127 - NT,
+            bdd_restrict(Keep, C3, C4)
+        ),
+        bdd_and(F0, C4, F)
     ).
 eval(or(A, B), Fs, F0, F) :-
     eval_list(A, Fs, F0, FA),

@@ -5,7 +5,8 @@
 % module used for reading only, so nothing leaks into the reader's own module. `:- include`
 % is followed; `:- if` conditions that are safe to evaluate here are, the others take every
 % branch (a superset of the clauses, which the analysis treats soundly). What cannot be
-% read is reported as diag(File, Line, Message) and skipped.
+% read is reported as diag(File, Line, Message) and skipped. A quasi quotation is read as
+% an unknown term, so its syntax need not be loaded.
 
 :- module(gnd_read, [gnd_read_source/2]).
 :- use_module(library(lists)).
@@ -52,7 +53,7 @@ read_one(In, File, S, Result) :-
     stream_property(In, position(Before)),
     stream_position_data(line_count, Before, BeforeLine),
     catch(read_term(In, T, [module(S.rm), double_quotes(S.dq), term_position(P),
-                            syntax_errors(error)]),
+                            syntax_errors(error), quasi_quotations(_)]),
           E, true),
     (   nonvar(E)
     ->  error_line(E, BeforeLine, Line),
@@ -320,7 +321,7 @@ import_one(Imports, File, Src, S0, S) :-
     import_ops(Src, Imports, File, S0, S).
 
 wanted_op(all, _) :- !.
-wanted_op(Imports, Op) :- is_list(Imports), memberchk(Op, Imports).
+wanted_op(Imports, Op) :- is_list(Imports), member(I, Imports), subsumes_term(I, Op), !.
 
 header_ops(File, Ops) :-
     catch(setup_call_cleanup(open(File, read, In),

@@ -107,19 +107,29 @@ test(too_many_live_variables) :-
     Diags = [diag(_, 1, Msg)],
     assertion(sub_atom(Msg, _, _, _, 'more than 128')).
 
-% A call's arguments take the top numbers: arity 127 still fits beside its one live
-% variable; a predicate of arity 128 cannot be a function here and gives no information.
+% A call's argument that is a variable takes no number of its own; any other argument
+% takes a temporary among the top numbers. So 127 variable arguments fit anywhere, 127
+% constant arguments fit beside one live variable but not two, and a predicate of arity
+% 128 cannot be a function here and gives no information.
 test(widest_predicates) :-
     length(A127, 127), P127 =.. [p127|A127],
     A127 = [Z|_],
+    length(Consts, 127), maplist(=(a), Consts), C127 =.. [p127|Consts],
     length(A128, 128), P128 =.. [p128|A128],
-    with_program([P127, (q(Z) :- atom(Z), P127), P128, (r :- P128)], File),
+    with_program([ P127,
+                   (q(Z) :- atom(Z), P127),
+                   (g1(Z) :- C127, atom(Z)),
+                   (g2(Z, W) :- C127, atom(Z), atom(W)),
+                   P128,
+                   (r :- P128) ], File),
     gnd_analyse_file(File, analysis(_, Preds, Diags, _)),
-    Preds = [pred(p127/127, 127, 1, closed), pred(q/1, 1, Q, closed),
-             pred(p128/128, 128, 1, too_wide), pred(r/0, 0, 1, closed)],
-    bdd_table(Q, 1, TQ),
-    assertion(TQ == [1]),
-    assertion(Diags = [diag(_, _, _)]).
+    Preds = [pred(p127/127, 127, 1, closed), pred(q/1, 1, Q, closed), pred(g1/1, 1, G1, closed),
+             pred(g2/2, 2, 1, closed), pred(p128/128, 128, 1, too_wide), pred(r/0, 0, 1, closed)],
+    bdd_table(Q, 1, TQ), bdd_table(G1, 1, TG1),
+    assertion(TQ-TG1 == [1]-[1]),
+    Diags = [diag(_, _, M1), diag(_, _, M2)],
+    assertion(sub_atom(M1, _, _, _, 'g2/2: clause needs 129 BDD variables')),
+    assertion(sub_atom(M2, _, _, _, 'p128/128: arity above 127')).
 
 :- end_tests(groundness_known).
 
