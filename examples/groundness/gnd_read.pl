@@ -263,6 +263,8 @@ directive(encoding(Enc), In, _, _, S, S) :- !,
     catch(set_stream(In, encoding(Enc)), _, true).
 directive(dynamic(PIs), _, File, Line, S0, S) :- !,
     decls(dynamic, PIs, File, Line, S0, S).
+directive(thread_local(PIs), _, File, Line, S0, S) :- !,   % dynamic, per thread
+    decls(dynamic, PIs, File, Line, S0, S).
 directive(multifile(PIs), _, File, Line, S0, S) :- !,
     decls(multifile, PIs, File, Line, S0, S).
 directive(_, _, _, _, S, S).
