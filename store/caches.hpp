@@ -40,8 +40,10 @@ extern pair_entry complete_computed_cache[COMPUTED_TABLE_SIZE];
 extern single_entry upclose_computed_cache[COMPUTED_TABLE_SIZE];
 extern pair_entry bin_computed_cache[COMPUTED_TABLE_SIZE];
 
-// Slot formulas, one per cache row.
-inline word ite_slot(word f, word g, word h) { return cache_slot(g + (f >> 4) + 2 * h); }
+// Slot formulas, one per cache row. Where a formula shifts a node's address right by 4 (its
+// 16-byte record), a reference already is that record's index, so it is added unshifted:
+// shifting it again would put 16 consecutive nodes in one slot.
+inline word ite_slot(word f, word g, word h) { return cache_slot(g + f + 2 * h); }
 inline word glb_slot(word lo, word hi) { return cache_slot(lo + 2 * hi); }
 inline word lub_slot(word lo, word hi) { return cache_slot(lo + 2 * hi); }
 inline word rglb_slot(word lo, word hi) { return cache_slot(lo + 2 * hi); }
@@ -55,7 +57,7 @@ inline word vars_entailed_slot(word f) { return cache_slot(f); }
 inline word complete_one_or_slot(word a, word b) { return cache_slot(a + 2 * b); }
 inline word complete_one_slot(word f) { return cache_slot(f); }
 inline word complete_or_slot(word lo, word hi, word h) {
-    return cache_slot(hi + (lo >> 4) + 2 * h);
+    return cache_slot(hi + lo + 2 * h);
 }
 inline word complete_slot(word lo, word hi) { return cache_slot(lo + 2 * hi); }
 inline word upclose_slot(word f) { return cache_slot(f); }

@@ -282,7 +282,7 @@ TEST(CompleteCaches, AccumulatorsReachTheCacheInOrder) {
     EXPECT_FALSE(holds(x4, x5, glb(x3, x6))) << "a0 with b1 comes last, onto both earlier pairs";
 
     // Only p tests 1: the else-child F = complete_or(p0, q, c) seeds T = complete_or(p1, q, F).
-    // complete_or_slot reads lo >> 4, so p0 is made well before p to keep the two keys apart.
+    // p0 is made well before p, so that the two keys fall in different slots.
     initRep();
     const bdd p0 = x(4);
     oracle::make_new_nodes(32);

@@ -148,3 +148,29 @@ TEST(Connectives, GlbArray) {
 
 }  // namespace
 }  // namespace bdds
+
+namespace bdds {
+namespace {
+
+// Parity of the variables from..99 (odd when `odd`), two nodes a level, 2^(100-from) paths.
+bdd parity(int from, bool odd) {
+    bdd even_f = 1, odd_f = 0;  // parity of no variable
+    for (int v = 99; v >= from; --v) {
+        const bdd e = make_node(v, odd_f, even_f), o = make_node(v, even_f, odd_f);
+        even_f = e, odd_f = o;
+    }
+    return odd ? odd_f : even_f;
+}
+
+TEST(Connectives, ChainsOfConsecutiveNodesDoNotShareCacheSlots) {
+    // Each level's nodes are made one after the other; if they shared ite slots, negating the
+    // chain would redo every path (2^100) and never end.
+    initRep();
+    const bdd f = parity(0, true);
+    EXPECT_EQ(implies(f, 0), parity(0, false));
+    EXPECT_EQ(ite(f, 0, 1), parity(0, false));
+    EXPECT_EQ(lub(f, implies(f, 0)), 1u);
+}
+
+}  // namespace
+}  // namespace bdds
