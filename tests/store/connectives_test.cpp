@@ -165,6 +165,7 @@ bdd parity(int from, bool odd) {
 TEST(Connectives, ChainsOfConsecutiveNodesDoNotShareCacheSlots) {
     // Each level's nodes are made one after the other; if they shared ite slots, negating the
     // chain would redo every path (2^100) and never end.
+    if (COMPUTED_TABLE_SIZE == 1) GTEST_SKIP() << "with one slot every call shares it";
     initRep();
     const bdd f = parity(0, true);
     EXPECT_EQ(implies(f, 0), parity(0, false));
