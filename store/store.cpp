@@ -11,7 +11,7 @@
 namespace bdds {
 
 bdd unique_table[UNIQUE_TABLE_SIZE];
-std::uint64_t unique_filter[UNIQUE_TABLE_SIZE][2];
+std::uint64_t unique_filter[UNIQUE_TABLE_SIZE][kFilterWords];
 pool* curr_pool;
 node* curr_pool_ptr;
 node* curr_pool_end_ptr;
@@ -57,7 +57,7 @@ bdd make_node(int var, bdd tr, bdd fa) {
     const std::uint32_t b = (static_cast<std::uint32_t>(var) + 2 * fa + tr) % UNIQUE_TABLE_SIZE;
     const filter_key bit = filter_bit(var, tr, fa);
     bdd& head = unique_table[b];
-    if ((unique_filter[b][bit.word] & bit.bit) != 0) {  // else the node is certainly new: no walk
+    if (filter_has(unique_filter[b], bit)) {  // else the node is certainly new: no walk
         bdd* link = &head;
         for (bdd r = head; r != 0;) {
             node& n = node_at(r);
@@ -77,7 +77,8 @@ bdd make_node(int var, bdd tr, bdd fa) {
     bdd r = (static_cast<bdd>(pool_count) << 16) | static_cast<bdd>(n - curr_pool->records);
     n->next = head;
     head = r;
-    unique_filter[b][bit.word] |= bit.bit;
+    unique_filter[b][bit.word[0]] |= bit.bit[0];
+    unique_filter[b][bit.word[1]] |= bit.bit[1];
     return r;
 }
 

@@ -37,16 +37,25 @@ struct pool {
 
 extern bdd unique_table[UNIQUE_TABLE_SIZE];
 
-// Beside each bucket, 128 bits with one bit set for each node of its chain (chosen by a
-// hash of the key): a key whose bit is clear is in no chain, so making a new node usually
-// walks nothing. The chains still hold every node; this only spares walks.
-extern std::uint64_t unique_filter[UNIQUE_TABLE_SIZE][2];
-struct filter_key { unsigned word; std::uint64_t bit; };
+// Beside each bucket, 256 bits with two bits set for each node of its chain (chosen by a
+// hash of the key): a key whose bits are not both set is in no chain, so making a new node
+// usually walks nothing. The chains still hold every node; this only spares walks.
+constexpr int kFilterWords = 4;
+extern std::uint64_t unique_filter[UNIQUE_TABLE_SIZE][kFilterWords];
+struct filter_key {
+    unsigned word[2];
+    std::uint64_t bit[2];
+};
 inline filter_key filter_bit(int var, bdd tr, bdd fa) {
     const std::uint64_t key = (std::uint64_t{tr} << 32 | fa) ^ static_cast<std::uint64_t>(var) << 25;
-    const std::uint64_t h = (key * 0x9E3779B97F4A7C15ull) >> 57;
-    return {static_cast<unsigned>(h >> 6), std::uint64_t{1} << (h & 63)};
+    const std::uint64_t h = key * 0x9E3779B97F4A7C15ull;
+    const unsigned a = static_cast<unsigned>(h >> 56), b = static_cast<unsigned>(h >> 48) & 255u;
+    return {{a >> 6, b >> 6}, {std::uint64_t{1} << (a & 63), std::uint64_t{1} << (b & 63)}};
 }
+inline bool filter_has(const std::uint64_t words[], const filter_key& k) {
+    return (words[k.word[0]] & k.bit[0]) != 0 && (words[k.word[1]] & k.bit[1]) != 0;
+}
+
 extern pool* curr_pool;
 extern node* curr_pool_ptr;
 extern node* curr_pool_end_ptr;
