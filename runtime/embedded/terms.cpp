@@ -1,8 +1,11 @@
 // The term store: interned atoms, and heap cells for variables, integers and compound terms.
 // A variable cell holds its binding (0 while unbound); binding always goes through the occurs
 // check, so every term is a finite tree and each walk below ends. Walks use explicit stacks,
-// never the C stack, so a term as deep as memory allows is safe to unify, compare or write.
+// never the C stack, so a term as deep as memory allows is safe to unify, compare or write;
+// occurs check, unify and == look into each shared subterm once, so a term that is a small
+// graph but a huge tree (A = g(B, B), B = g(C, C), ...) costs its size, not its tree.
 #include <cstring>
+#include <unordered_set>
 
 #include "runtime/embedded/embedded.hpp"
 
@@ -83,21 +86,33 @@ word term_store::arg(word w, std::uint32_t i) const {
 
 bool term_store::occurs(std::size_t var_cell, word t) const {
     std::vector<word> todo{t};
+    std::unordered_set<std::size_t> seen;  // compounds looked into: a shared subterm once, not once a path
     while (!todo.empty()) {
         const word w = deref(todo.back());
         todo.pop_back();
         if (is_atom_word(w)) continue;
         const cell& c = cells_[cell_index(w)];
         if (c.kind == term_kind::variable && cell_index(w) == var_cell) return true;
-        if (c.kind != term_kind::compound) continue;
+        if (c.kind != term_kind::compound || !seen.insert(cell_index(w)).second) continue;
         for (std::uint32_t i = 0; i < c.arity; ++i)
             todo.push_back(args_[static_cast<std::size_t>(c.value) + i]);
     }
     return false;
 }
 
+namespace {
+// Pairs of compound cells already taken apart, so terms that share subterms cost their size.
+struct pair_hash {
+    std::size_t operator()(const std::pair<std::size_t, std::size_t>& p) const {
+        return std::hash<std::size_t>{}(p.first * 0x9E3779B97F4A7C15ull ^ p.second);
+    }
+};
+using pair_set = std::unordered_set<std::pair<std::size_t, std::size_t>, pair_hash>;
+}  // namespace
+
 bool term_store::unify(word a, word b) {
     std::vector<std::pair<word, word>> todo{{a, b}};
+    pair_set done;
     while (!todo.empty()) {
         auto [x, y] = todo.back();
         todo.pop_back();
@@ -126,6 +141,7 @@ bool term_store::unify(word a, word b) {
             continue;
         }
         if (cx.name != cy.name || cx.arity != cy.arity) return false;
+        if (!done.emplace(cell_index(x), cell_index(y)).second) continue;
         for (std::uint32_t i = cx.arity; i-- > 0;)
             todo.emplace_back(args_[static_cast<std::size_t>(cx.value) + i],
                               args_[static_cast<std::size_t>(cy.value) + i]);
@@ -135,6 +151,7 @@ bool term_store::unify(word a, word b) {
 
 bool term_store::identical(word a, word b) const {
     std::vector<std::pair<word, word>> todo{{a, b}};
+    pair_set done;
     while (!todo.empty()) {
         auto [x, y] = todo.back();
         todo.pop_back();
@@ -150,6 +167,7 @@ bool term_store::identical(word a, word b) const {
             continue;
         }
         if (cx.name != cy.name || cx.arity != cy.arity) return false;
+        if (!done.emplace(cell_index(x), cell_index(y)).second) continue;
         for (std::uint32_t i = 0; i < cx.arity; ++i)
             todo.emplace_back(args_[static_cast<std::size_t>(cx.value) + i],
                               args_[static_cast<std::size_t>(cy.value) + i]);

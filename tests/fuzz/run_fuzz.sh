@@ -19,7 +19,7 @@ export BDDS_FUZZ_WRITABLE="$work/corpus:$work/artifacts"
 
 regressions=$(ls "$here"/regressions/*.pl 2>/dev/null | wc -l)
 if [ "$regressions" -gt 0 ]; then
-    if ! "$fuzzer" -runs=1 "$here"/regressions/*.pl >"$work/regressions.log" 2>&1; then
+    if ! "$fuzzer" -runs=1 -timeout=25 "$here"/regressions/*.pl >"$work/regressions.log" 2>&1; then
         echo "fuzz: a kept finding fails again:"
         tail -n 60 "$work/regressions.log"
         echo "fuzz: scratch folder kept: $work"
