@@ -1,4 +1,4 @@
-// Scratch of the per-call memos; it outlives initRep, since epochs already keep old entries out.
+// Scratch of the per-call memos, freed with the pools; epochs keep one call's entries from another's.
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -24,6 +24,13 @@ memo_slot* memo_pool(std::uint32_t k) {
     if (m == nullptr) throw std::bad_alloc();
     memo_table[k] = m;
     return m;
+}
+
+void free_memo_scratch() {
+    for (memo_slot*& m : memo_table) {
+        std::free(m);
+        m = nullptr;
+    }
 }
 
 }  // namespace bdds

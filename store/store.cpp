@@ -100,6 +100,7 @@ void initRep() {
     curr_pool_ptr = nullptr;
     for (int k = 1; k <= pool_count; ++k) pool_table[k] = nullptr;
     pool_count = 0;
+    free_memo_scratch();
 }
 
 void concludeRep() {}
