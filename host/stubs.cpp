@@ -99,7 +99,7 @@ int run_stub(SP_word* frame_word, const char* name, const char* modes, Entry ent
             report_value(name, arity, input_error_code(e.fault), e.culprit);
         } catch (const host_error& e) {
             glue_error(name, arity, 0, e.code, e.culprit);
-        } catch (const std::bad_alloc&) {
+        } catch (...) {  // std::bad_alloc, or a scratch table that cannot grow: out of room
             glue_error(name, arity, 0, BDDS_RESOURCE_MEMORY, 0);
         }
         if (frame->status != 0 && out_ref >= 0 && !glue_make_integer(out_ref, v.result)) outcome = 0;
