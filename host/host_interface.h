@@ -14,14 +14,14 @@
 extern "C" {
 #endif
 
-typedef uintptr_t SP_word;     /* a host word; an argument term is one */
-typedef long SP_term_ref;      /* index of a term slot: slot r is word r of the slot table */
+typedef uintptr_t SP_word; /* a host word; an argument term is one */
+typedef long SP_term_ref;  /* index of a term slot: slot r is word r of the slot table */
 
 /* What a stub's parameter points at holds the address of this frame. */
 typedef struct SP_call_frame {
-    SP_word* slots;  /* base of the host's table of term slots */
-    SP_word* args;   /* the predicate's arguments, first argument first */
-    SP_word status;  /* 1 while a call runs; the host sets it to 0 when it raises an error */
+    SP_word* slots; /* base of the host's table of term slots */
+    SP_word* args;  /* the predicate's arguments, first argument first */
+    SP_word status; /* 1 while a call runs; the host sets it to 0 when it raises an error */
 } SP_call_frame;
 
 typedef int (*SP_stub)(SP_word* frame_word);
@@ -45,8 +45,8 @@ void glue_error(const char* name, int arity, int argno, int code, SP_word culpri
 
 /* Errors found after conversion. With BDDS_CULPRIT_VALUE added, the culprit word is not a
  * term but a signed integer value (an intptr_t, which may lie outside 32 bits: a renaming
- * target computed from two 32-bit numbers), for the host to make into an integer term; with BDDS_CULPRIT_REF added, it is a term reference; with
- * neither, it is an argument term. Codes without a culprit pass 0. */
+ * target computed from two 32-bit numbers), for the host to make into an integer term; with BDDS_CULPRIT_REF
+ * added, it is a term reference; with neither, it is an argument term. Codes without a culprit pass 0. */
 #define BDDS_DOMAIN_BDD 0x301          /* domain_error(bdd, Culprit) */
 #define BDDS_DOMAIN_BDD_VARIABLE 0x302 /* domain_error(bdd_variable, Culprit) */
 #define BDDS_TYPE_INTEGER 0x303        /* type_error(integer, Culprit); instantiation_error if unbound */
@@ -73,9 +73,8 @@ __declspec(dllexport)
 #define BDDS_ENTRY_CALL
 __attribute__((visibility("default")))
 #endif
-void BDDS_ENTRY_CALL sp_main_bdds(SP_word* funcs, SP_word* prednames, SP_word* arities,
-                                  SP_word* vars0, SP_word* tag, SP_word* sixth, SP_word* seventh,
-                                  SP_word* vars1);
+    void BDDS_ENTRY_CALL sp_main_bdds(SP_word* funcs, SP_word* prednames, SP_word* arities, SP_word* vars0,
+                                      SP_word* tag, SP_word* sixth, SP_word* seventh, SP_word* vars1);
 
 #ifdef __cplusplus
 }

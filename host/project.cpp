@@ -33,7 +33,8 @@ bdd bdd_proj_onto_exists(bdd f, SP_term_ref vars) {
     SP_put_term(cursor, vars);
     while (SP_get_list(cursor, head, cursor)) {
         std::int32_t v;
-        if (!SP_get_integer(head, &v)) throw host_error{BDDS_TYPE_INTEGER | BDDS_CULPRIT_REF, static_cast<SP_word>(head)};
+        if (!SP_get_integer(head, &v))
+            throw host_error{BDDS_TYPE_INTEGER | BDDS_CULPRIT_REF, static_cast<SP_word>(head)};
         if (v < 0 || v >= kFlagCount) throw input_error{input_fault::domain_bdd_variable, v};
         flags[v] = 0;
     }

@@ -32,7 +32,8 @@ void list_to_array(SP_term_ref list, std::int32_t array[], std::int32_t* count) 
     if (!SP_get_list(list, head, tail)) return;
     do {
         std::int32_t v;
-        if (!SP_get_integer(head, &v)) throw host_error{BDDS_TYPE_INTEGER | BDDS_CULPRIT_REF, static_cast<SP_word>(head)};
+        if (!SP_get_integer(head, &v))
+            throw host_error{BDDS_TYPE_INTEGER | BDDS_CULPRIT_REF, static_cast<SP_word>(head)};
         if (*count == kMappingSize) throw host_error{BDDS_MAX_ARITY, 0};
         array[(*count)++] = v;
     } while (SP_get_list(tail, head, tail));

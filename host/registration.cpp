@@ -6,18 +6,34 @@
 
 namespace bdds {
 
-SP_stub bdds_funcs[23] = {
-    bdds_stub_0,  bdds_stub_1,  bdds_stub_2,  bdds_stub_3,  bdds_stub_4,  bdds_stub_5,
-    bdds_stub_6,  bdds_stub_7,  bdds_stub_8,  bdds_stub_9,  bdds_stub_10, bdds_stub_11,
-    bdds_stub_12, bdds_stub_13, bdds_stub_14, bdds_stub_15, bdds_stub_16, bdds_stub_17,
-    bdds_stub_18, bdds_stub_19, bdds_stub_20, bdds_stub_21, nullptr};
+SP_stub bdds_funcs[23] = {bdds_stub_0,  bdds_stub_1,  bdds_stub_2,  bdds_stub_3,  bdds_stub_4,  bdds_stub_5,
+                          bdds_stub_6,  bdds_stub_7,  bdds_stub_8,  bdds_stub_9,  bdds_stub_10, bdds_stub_11,
+                          bdds_stub_12, bdds_stub_13, bdds_stub_14, bdds_stub_15, bdds_stub_16, bdds_stub_17,
+                          bdds_stub_18, bdds_stub_19, bdds_stub_20, bdds_stub_21, nullptr};
 
-const char* bdds_prednames[23] = {
-    "bdd_rename",     "bdd_tagging", "bdd_rename_apart", "bdd_maximum",   "bdd_reverse_rename",
-    "bdd_proj_onto_exists", "bdd_iff", "bdd_print",     "bdd_print_dot", "bdd_and",
-    "bdd_and_list",   "bdd_or",      "bdd_down",         "bdd_implies",   "bdd_start",
-    "bdd_finish",     "bdd_restrict_var", "bdd_entailed", "bdd_restrict", "bdd_variable",
-    "bdd_true",       "bdd_false",   nullptr};
+const char* bdds_prednames[23] = {"bdd_rename",
+                                  "bdd_tagging",
+                                  "bdd_rename_apart",
+                                  "bdd_maximum",
+                                  "bdd_reverse_rename",
+                                  "bdd_proj_onto_exists",
+                                  "bdd_iff",
+                                  "bdd_print",
+                                  "bdd_print_dot",
+                                  "bdd_and",
+                                  "bdd_and_list",
+                                  "bdd_or",
+                                  "bdd_down",
+                                  "bdd_implies",
+                                  "bdd_start",
+                                  "bdd_finish",
+                                  "bdd_restrict_var",
+                                  "bdd_entailed",
+                                  "bdd_restrict",
+                                  "bdd_variable",
+                                  "bdd_true",
+                                  "bdd_false",
+                                  nullptr};
 
 std::int32_t bdds_arities[23] = {3, 2, 4, 1, 3, 3, 3, 1, 2, 3, 2, 3, 2, 3, 0, 0, 3, 3, 3, 2, 1, 1, -1};
 

@@ -1,11 +1,12 @@
 // The 22 predicate stubs. Each converts its arguments in order, calls one entry function,
 // unifies the result and gives back every term reference taken during the call. Bad input
 // ends as one glue_error report; no exception leaves a stub.
+#include "host/stubs.hpp"
+
 #include <cerrno>
 #include <new>
 
 #include "host/host.hpp"
-#include "host/stubs.hpp"
 #include "output/output.hpp"
 #include "projection/projection.hpp"
 #include "sharing/sharing.hpp"
@@ -19,17 +20,20 @@ namespace {
 constexpr char kInt = 'i', kBdd = 'b', kText = 's', kTerm = 't', kOut = 'o';
 
 struct values {
-    std::int32_t i[4];         // integer-in arguments, in order
-    const char* text;          // the text-in argument
-    SP_term_ref ref[2];        // term-in and integer-out references, in order
+    std::int32_t i[4];   // integer-in arguments, in order
+    const char* text;    // the text-in argument
+    SP_term_ref ref[2];  // term-in and integer-out references, in order
     std::int32_t result;
 };
 
 constexpr int input_error_code(input_fault f) {
     switch (f) {
-    case input_fault::domain_bdd: return BDDS_DOMAIN_BDD | BDDS_CULPRIT_VALUE;
-    case input_fault::domain_bdd_variable: return BDDS_DOMAIN_BDD_VARIABLE | BDDS_CULPRIT_VALUE;
-    case input_fault::max_arity: break;
+        case input_fault::domain_bdd:
+            return BDDS_DOMAIN_BDD | BDDS_CULPRIT_VALUE;
+        case input_fault::domain_bdd_variable:
+            return BDDS_DOMAIN_BDD_VARIABLE | BDDS_CULPRIT_VALUE;
+        case input_fault::max_arity:
+            break;
     }
     return BDDS_MAX_ARITY;
 }
@@ -59,36 +63,38 @@ int run_stub(SP_word* frame_word, const char* name, const char* modes, Entry ent
     for (int j = 0; j < arity && outcome; ++j) {
         const SP_word arg = frame->args[j];
         switch (modes[j]) {
-        case kInt:
-        case kBdd:
-            if (!glue_get_integer(arg, &v.i[ints])) {
-                glue_error(name, arity, j + 1, BDDS_EXPECTED_INTEGER, arg);
-                outcome = 0;
-            } else if (modes[j] == kBdd && !is_live(static_cast<bdd>(v.i[ints]))) {
-                glue_error(name, arity, j + 1, BDDS_DOMAIN_BDD, arg);
-                outcome = 0;
+            case kInt:
+            case kBdd:
+                if (!glue_get_integer(arg, &v.i[ints])) {
+                    glue_error(name, arity, j + 1, BDDS_EXPECTED_INTEGER, arg);
+                    outcome = 0;
+                } else if (modes[j] == kBdd && !is_live(static_cast<bdd>(v.i[ints]))) {
+                    glue_error(name, arity, j + 1, BDDS_DOMAIN_BDD, arg);
+                    outcome = 0;
+                }
+                ++ints;
+                break;
+            case kText: {
+                char* text = nullptr;
+                if (!glue_get_string(arg, &text)) {
+                    glue_error(name, arity, j + 1, BDDS_EXPECTED_TEXT, arg);
+                    outcome = 0;
+                } else {
+                    v.text = text;
+                    frame->slots[block + next_ref] = arg;
+                    v.ref[next_ref] = block + next_ref;
+                    ++next_ref;
+                }
+                break;
             }
-            ++ints;
-            break;
-        case kText: {
-            char* text = nullptr;
-            if (!glue_get_string(arg, &text)) {
-                glue_error(name, arity, j + 1, BDDS_EXPECTED_TEXT, arg);
-                outcome = 0;
-            } else {
-                v.text = text;
+            case kOut:
+                out_ref = static_cast<int>(block + next_ref);
+                [[fallthrough]];
+            case kTerm:
                 frame->slots[block + next_ref] = arg;
                 v.ref[next_ref] = block + next_ref;
                 ++next_ref;
-            }
-            break;
-        }
-        case kOut: out_ref = static_cast<int>(block + next_ref); [[fallthrough]];
-        case kTerm:
-            frame->slots[block + next_ref] = arg;
-            v.ref[next_ref] = block + next_ref;
-            ++next_ref;
-            break;
+                break;
         }
     }
 

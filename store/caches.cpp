@@ -1,7 +1,7 @@
 // Storage of the thirteen computed caches; each operation probes and stores its own.
-#include <cstring>
-
 #include "store/caches.hpp"
+
+#include <cstring>
 
 namespace bdds {
 

@@ -17,14 +17,35 @@ constexpr word COMPUTED_TABLE_SIZE = BDDS_COMPUTED_TABLE_SIZE;
 
 inline word cache_slot(word sum) { return sum % COMPUTED_TABLE_SIZE; }
 
-struct ite_entry { word f, g, h, result; };
-struct pair_entry { word lo, hi, result; };
-struct rglb_entry { word lo, hi, result; std::int32_t threshold; };
-struct ite_var_entry { std::int32_t v; word g, h, result; };
-struct var_entailed_entry { word f; std::int32_t v; word result; };
-struct vars_entailed_entry { word f; word set[4]; };
-struct single_entry { word f, result; };
-struct complete_or_entry { word lo, hi, h, result; };
+struct ite_entry {
+    word f, g, h, result;
+};
+struct pair_entry {
+    word lo, hi, result;
+};
+struct rglb_entry {
+    word lo, hi, result;
+    std::int32_t threshold;
+};
+struct ite_var_entry {
+    std::int32_t v;
+    word g, h, result;
+};
+struct var_entailed_entry {
+    word f;
+    std::int32_t v;
+    word result;
+};
+struct vars_entailed_entry {
+    word f;
+    word set[4];
+};
+struct single_entry {
+    word f, result;
+};
+struct complete_or_entry {
+    word lo, hi, h, result;
+};
 
 extern ite_entry ite_computed_cache[COMPUTED_TABLE_SIZE];
 extern pair_entry glb_computed_cache[COMPUTED_TABLE_SIZE];
@@ -50,15 +71,11 @@ inline word rglb_slot(word lo, word hi) { return cache_slot(lo + 2 * hi); }
 inline word ite_var_slot(std::int32_t v, word g, word h) {
     return cache_slot(static_cast<word>(v) + g + 2 * h);
 }
-inline word var_entailed_slot(word f, std::int32_t v) {
-    return cache_slot(f + static_cast<word>(v));
-}
+inline word var_entailed_slot(word f, std::int32_t v) { return cache_slot(f + static_cast<word>(v)); }
 inline word vars_entailed_slot(word f) { return cache_slot(f); }
 inline word complete_one_or_slot(word a, word b) { return cache_slot(a + 2 * b); }
 inline word complete_one_slot(word f) { return cache_slot(f); }
-inline word complete_or_slot(word lo, word hi, word h) {
-    return cache_slot(hi + lo + 2 * h);
-}
+inline word complete_or_slot(word lo, word hi, word h) { return cache_slot(hi + lo + 2 * h); }
 inline word complete_slot(word lo, word hi) { return cache_slot(lo + 2 * hi); }
 inline word upclose_slot(word f) { return cache_slot(f); }
 inline word bin_slot(word lo, word hi) { return cache_slot(lo + 2 * hi); }

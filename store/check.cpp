@@ -33,12 +33,14 @@ void check_store() {
             if ((static_cast<std::uint32_t>(n.value) + 2 * n.fa + n.tr) % UNIQUE_TABLE_SIZE != b)
                 broken("node in the wrong bucket", r);
             if (!seen.emplace(n.value, n.tr, n.fa).second) broken("duplicate node", r);
-            if (!filter_has(unique_filter[b], filter_bit(n.value, n.tr, n.fa))) broken("node missing from its bucket's filter", r);
+            if (!filter_has(unique_filter[b], filter_bit(n.value, n.tr, n.fa)))
+                broken("node missing from its bucket's filter", r);
             if (++in_chains > nodes_in_use()) broken("chains longer than the store", r);
         }
     }
     if (in_chains != nodes_in_use()) broken("a record is in no chain", 0);
-    if (pool_count == 0 && (curr_pool != nullptr || curr_pool_ptr != nullptr)) broken("empty store has a pool", 0);
+    if (pool_count == 0 && (curr_pool != nullptr || curr_pool_ptr != nullptr))
+        broken("empty store has a pool", 0);
 }
 
 }  // namespace bdds

@@ -1,9 +1,9 @@
 // Scratch of the per-call memos, freed with the pools; epochs keep one call's entries from another's.
+#include "store/memo.hpp"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
-
-#include "store/memo.hpp"
 
 namespace bdds {
 

@@ -1,8 +1,8 @@
 // Per-call memos: a result per node, remembered for one top-level call, so that a walk
 // costs one visit per node rather than per path. The scratch is parallel to the pools,
 // allocated on first use for each pool and reused by every later call until initRep frees
-// it with the pools; each call starts a new epoch, so nothing is cleared between calls. Calls that nest stay correct: an inner call's
-// entries carry its own epoch and only cost the outer call a recomputation.
+// it with the pools; each call starts a new epoch, so nothing is cleared between calls. Calls that nest stay
+// correct: an inner call's entries carry its own epoch and only cost the outer call a recomputation.
 #pragma once
 
 #include <cstdint>

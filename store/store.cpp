@@ -1,12 +1,13 @@
 // make_node and the pools it draws records from; the store's lifetime (initRep) and the
 // constant entry functions. State is static and zero at load, the same state initRep leaves.
+#include "store/store.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "store/memo.hpp"
-#include "store/store.hpp"
 
 namespace bdds {
 
@@ -83,8 +84,7 @@ bdd make_node(int var, bdd tr, bdd fa) {
 }
 
 int nodes_in_use() {
-    return pool_count * static_cast<int>(POOL_SIZE) -
-           static_cast<int>(curr_pool_end_ptr - curr_pool_ptr);
+    return pool_count * static_cast<int>(POOL_SIZE) - static_cast<int>(curr_pool_end_ptr - curr_pool_ptr);
 }
 
 void initRep() {

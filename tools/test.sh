@@ -5,10 +5,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo=sudo
-$sudo apt-get update -qq
-$sudo apt-get install -y --no-install-recommends g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev swi-prolog-nox graphviz libbdd-dev clang libclang-rt-14-dev
+. tools/apt.sh
+apt_get update -qq
+apt_get install -y --no-install-recommends g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev swi-prolog-nox graphviz libbdd-dev clang libclang-rt-14-dev clang-format
+
+# Every C++ file as .clang-format lays it out.
+git ls-files '*.cpp' '*.hpp' '*.h' | xargs clang-format --dry-run --Werror
 
 jobs=$(nproc)
 run() {  # run DIR CMAKE-ARGS...

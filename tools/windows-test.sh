@@ -13,9 +13,10 @@ build=$root/build-win
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
-$sudo dpkg --add-architecture i386
-$sudo apt-get update -qq
-$sudo apt-get install -y --no-install-recommends g++-mingw-w64-i686-win32 wine wine32
+dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
+. tools/apt.sh
+apt_get update -qq
+apt_get install -y --no-install-recommends g++-mingw-w64-i686-win32 wine wine32
 
 cmake -S runtime/windows -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
 cmake --build "$build" -j "$(nproc)"

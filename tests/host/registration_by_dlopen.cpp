@@ -44,13 +44,14 @@ TEST(Registration, TablesListTheTwentyTwoPredicates) {
     auto* funcs = reinterpret_cast<SP_stub*>(w[0]);
     auto* names = reinterpret_cast<const char**>(w[1]);
     auto* arities = reinterpret_cast<const int32_t*>(w[2]);
-    const std::string expected[22] = {
-        "bdd_rename/3",      "bdd_tagging/2",   "bdd_rename_apart/4", "bdd_maximum/1",
-        "bdd_reverse_rename/3", "bdd_proj_onto_exists/3", "bdd_iff/3", "bdd_print/1",
-        "bdd_print_dot/2",   "bdd_and/3",       "bdd_and_list/2",     "bdd_or/3",
-        "bdd_down/2",        "bdd_implies/3",   "bdd_start/0",        "bdd_finish/0",
-        "bdd_restrict_var/3", "bdd_entailed/3", "bdd_restrict/3",     "bdd_variable/2",
-        "bdd_true/1",        "bdd_false/1"};
+    const std::string expected[22] = {"bdd_rename/3",   "bdd_tagging/2",        "bdd_rename_apart/4",
+                                      "bdd_maximum/1",  "bdd_reverse_rename/3", "bdd_proj_onto_exists/3",
+                                      "bdd_iff/3",      "bdd_print/1",          "bdd_print_dot/2",
+                                      "bdd_and/3",      "bdd_and_list/2",       "bdd_or/3",
+                                      "bdd_down/2",     "bdd_implies/3",        "bdd_start/0",
+                                      "bdd_finish/0",   "bdd_restrict_var/3",   "bdd_entailed/3",
+                                      "bdd_restrict/3", "bdd_variable/2",       "bdd_true/1",
+                                      "bdd_false/1"};
     int n = 0;
     for (; funcs[n] != nullptr; ++n) {
         ASSERT_LT(n, 22);

@@ -93,29 +93,35 @@ std::pair<bdd, table> random_expression(rng& r, const std::vector<int>& vars, in
     const std::size_t rows = std::size_t{1} << vars.size();
     if (depth == 0 || r.below(8) == 0) {
         switch (r.below(8)) {
-        case 0: return {1, table(rows, true)};
-        case 1: return {0, table(rows, false)};
-        default: {
-            const std::size_t j = r.below(vars.size());
-            table t(rows);
-            for (std::size_t i = 0; i < rows; ++i) t[i] = ((i >> j) & 1) != 0;
-            return {variableRep(vars[j]), t};
-        }
+            case 0:
+                return {1, table(rows, true)};
+            case 1:
+                return {0, table(rows, false)};
+            default: {
+                const std::size_t j = r.below(vars.size());
+                table t(rows);
+                for (std::size_t i = 0; i < rows; ++i) t[i] = ((i >> j) & 1) != 0;
+                return {variableRep(vars[j]), t};
+            }
         }
     }
     auto [f, tf] = random_expression(r, vars, depth - 1);
     auto [g, tg] = random_expression(r, vars, depth - 1);
     switch (r.below(5)) {
-    case 0: return {glb(f, g), map_table(tf, tg, [](bool a, bool b) { return a && b; })};
-    case 1: return {lub(f, g), map_table(tf, tg, [](bool a, bool b) { return a || b; })};
-    case 2: return {implies(f, g), map_table(tf, tg, [](bool a, bool b) { return !a || b; })};
-    case 3: return {implies(f, 0), map_table(tf, tf, [](bool a, bool) { return !a; })};
-    default: {
-        auto [h, th] = random_expression(r, vars, depth - 1);
-        table t(rows);
-        for (std::size_t i = 0; i < rows; ++i) t[i] = tf[i] ? tg[i] : th[i];
-        return {ite(f, g, h), t};
-    }
+        case 0:
+            return {glb(f, g), map_table(tf, tg, [](bool a, bool b) { return a && b; })};
+        case 1:
+            return {lub(f, g), map_table(tf, tg, [](bool a, bool b) { return a || b; })};
+        case 2:
+            return {implies(f, g), map_table(tf, tg, [](bool a, bool b) { return !a || b; })};
+        case 3:
+            return {implies(f, 0), map_table(tf, tf, [](bool a, bool) { return !a; })};
+        default: {
+            auto [h, th] = random_expression(r, vars, depth - 1);
+            table t(rows);
+            for (std::size_t i = 0; i < rows; ++i) t[i] = tf[i] ? tg[i] : th[i];
+            return {ite(f, g, h), t};
+        }
     }
 }
 

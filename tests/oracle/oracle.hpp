@@ -31,11 +31,11 @@ table truth_table(bdd f, const std::vector<int>& vars);
 // The canonical BDD of a table, built by Shannon expansion with make_node alone; vars ascending.
 bdd from_table(const table& t, const std::vector<int>& vars);
 
-std::vector<int> first_vars(int k);               // 0..k-1
-std::vector<int> random_vars(rng& r, int k);      // k distinct ascending variables of 0..127
-table random_table(rng& r, int k);                // density varies from sparse to dense
+std::vector<int> first_vars(int k);           // 0..k-1
+std::vector<int> random_vars(rng& r, int k);  // k distinct ascending variables of 0..127
+table random_table(rng& r, int k);            // density varies from sparse to dense
 table map_table(const table& a, const table& b, const std::function<bool(bool, bool)>& op);
-table exists_table(const table& t, int pos);      // quantify vars[pos] away
+table exists_table(const table& t, int pos);  // quantify vars[pos] away
 std::string show(const table& t);
 
 // A random expression over vars built with ite/glb/lub/implies, with its table.

@@ -17,12 +17,13 @@ bool all_zero(const void* p, std::size_t n) {
     return true;
 }
 
-#define EVERY_CACHE(X)                                                                   \
+// clang-format off
+#define EVERY_CACHE(X) \
     X(ite_computed_cache) X(glb_computed_cache) X(lub_computed_cache) X(rglb_computed_cache) \
     X(ite_var_computed_cache) X(var_entailed_computed_cache) X(vars_entailed_computed_cache) \
-    X(complete_one_or_computed_cache) X(complete_one_computed_cache)                       \
-    X(complete_or_computed_cache) X(complete_computed_cache) X(upclose_computed_cache)     \
-    X(bin_computed_cache)
+    X(complete_one_or_computed_cache) X(complete_one_computed_cache) X(complete_or_computed_cache) \
+    X(complete_computed_cache) X(upclose_computed_cache) X(bin_computed_cache)
+// clang-format on
 
 TEST(Caches, StartClearsAllThirteen) {
 #define FILL(c) std::memset(c, 0x5A, sizeof c);

@@ -38,11 +38,14 @@ TEST(Connectives, AllPairsOfThreeVariableFunctions) {
         for (std::size_t j = 0; j < f.size(); ++j) {
             EXPECT_EQ(f[i] == f[j], i == j);
             const table &a = tables[i], &b = tables[j];
-            EXPECT_EQ(glb(f[i], f[j]), from_table(map_table(a, b, [](bool x, bool y) { return x && y; }), vars))
+            EXPECT_EQ(glb(f[i], f[j]),
+                      from_table(map_table(a, b, [](bool x, bool y) { return x && y; }), vars))
                 << show(a) << " and " << show(b);
-            EXPECT_EQ(lub(f[i], f[j]), from_table(map_table(a, b, [](bool x, bool y) { return x || y; }), vars))
+            EXPECT_EQ(lub(f[i], f[j]),
+                      from_table(map_table(a, b, [](bool x, bool y) { return x || y; }), vars))
                 << show(a) << " or " << show(b);
-            EXPECT_EQ(implies(f[i], f[j]), from_table(map_table(a, b, [](bool x, bool y) { return !x || y; }), vars))
+            EXPECT_EQ(implies(f[i], f[j]),
+                      from_table(map_table(a, b, [](bool x, bool y) { return !x || y; }), vars))
                 << show(a) << " -> " << show(b);
         }
     check_store();
@@ -88,7 +91,8 @@ TEST(Connectives, RandomFunctionsWithTheirTables) {
     for (int n = 0; n < 300; ++n) {
         const std::vector<int> vars = oracle::random_vars(r, 4 + static_cast<int>(r.below(9)));
         const int k = static_cast<int>(vars.size());
-        const table a = oracle::random_table(r, k), b = oracle::random_table(r, k), c = oracle::random_table(r, k);
+        const table a = oracle::random_table(r, k), b = oracle::random_table(r, k),
+                    c = oracle::random_table(r, k);
         const bdd f = from_table(a, vars), g = from_table(b, vars), h = from_table(c, vars);
         table t(a.size());
         for (std::size_t i = 0; i < t.size(); ++i) t[i] = a[i] ? b[i] : c[i];
@@ -105,7 +109,10 @@ TEST(Connectives, Laws) {
     const bdd x1 = variableRep(1), x2 = variableRep(2);
     const bdd f = lub(glb(x1, x2), variableRep(9));
     const bdd not_f = implies(f, 0);
-    struct row { const char* law; bdd got, want; };
+    struct row {
+        const char* law;
+        bdd got, want;
+    };
     const row rows[] = {
         {"F and 1 = F", bdd_and(f, 1), f},
         {"F and 0 = 0", bdd_and(f, 0), 0},

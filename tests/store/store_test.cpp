@@ -1,4 +1,6 @@
 // The node store: reduction, pools at their boundary, the lifetime, live references.
+#include "store/store.hpp"
+
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "oracle/oracle.hpp"
-#include "store/store.hpp"
 
 namespace bdds {
 namespace {
