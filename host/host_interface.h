@@ -8,6 +8,7 @@
 #ifndef BDDS_HOST_INTERFACE_H
 #define BDDS_HOST_INTERFACE_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -38,6 +39,11 @@ int glue_get_integer(SP_word arg, int32_t* value);
 int glue_get_string(SP_word arg, char** text);
 int glue_make_integer(SP_term_ref ref, int32_t value);
 void glue_error(const char* name, int arity, int argno, int code, SP_word culprit);
+
+/* Optional, outside Windows: a host with an output of its own (SWI-Prolog: current_output)
+ * defines it and receives bdd_print's text, a line at a time, during the stub call. Where
+ * no loaded object defines it, the library prints on C's stdout. */
+void glue_put_text(const char* text, size_t length);
 
 /* Expected-type codes of a failed conversion: the culprit is the argument term. */
 #define BDDS_EXPECTED_INTEGER 0x300 /* instantiation_error, or type_error(integer, Arg) */

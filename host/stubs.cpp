@@ -148,8 +148,23 @@ int bdds_stub_5(SP_word* w) {
 int bdds_stub_6(SP_word* w) {
     return run_stub(w, "bdd_iff", "ito", [](values& v) { return R(bdd_iff_conj_list(v.i[0], v.ref[0])); });
 }
+#if !defined(_WIN32)
+#pragma weak glue_put_text
+#endif
+
+namespace {
+// The host's own output where it has one (the reference is weak), else stdout.
+text_sink host_output() {
+#if !defined(_WIN32)
+    if (&glue_put_text != nullptr)
+        return [](const char* text, std::size_t length) { glue_put_text(text, length); };
+#endif
+    return nullptr;
+}
+}  // namespace
+
 int bdds_stub_7(SP_word* w) {
-    return run_stub(w, "bdd_print", "b", [](values& v) { return bdd_print(B(v.i[0])), 0; });
+    return run_stub(w, "bdd_print", "b", [](values& v) { return bdd_print(B(v.i[0]), host_output()), 0; });
 }
 int bdds_stub_8(SP_word* w) {
     return run_stub(w, "bdd_print_dot", "sb", [](values& v) {

@@ -1,9 +1,10 @@
-// Output: a function printed on the C standard output as its paths to the true terminal,
-// and a function written to a file as a DOT graph.
-// Both go through stdio (printf, fprintf), so what they print interleaves in order with
-// whatever else the process writes to stdout. References are written as unsigned decimals.
+// Output: a function printed as its paths to the true terminal, on the C standard output or
+// through a sink the host gives, and a function written to a file as a DOT graph.
+// On stdout it goes through stdio, so what it prints interleaves in order with whatever
+// else the process writes to stdout. References are written as unsigned decimals.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 #include "projection/projection.hpp"
@@ -11,13 +12,17 @@
 
 namespace bdds {
 
+// Takes the printed text a piece at a time: "TRUE", "FALSE" or one whole line.
+using text_sink = void (*)(const char* text, std::size_t length);
+
 // Text rendering: "TRUE", "FALSE", or one line "(l1 l2 ...)\n" a path, each literal the
-// variable ("%d") or its negation ("~%d"), in ascending order; never flushes stdout.
-void bdd_print(bdd f);
-void printOut(bdd f);
+// variable ("%d") or its negation ("~%d"), in ascending order. Goes to the sink, or to
+// stdout when it is null; never flushes stdout.
+void bdd_print(bdd f, text_sink sink = nullptr);
+void printOut(bdd f, text_sink sink = nullptr);
 // Prints one line a path from f to the true terminal below the path held by the two sets;
 // returns count plus the lines printed. The sets are as they were when it returns.
-int print_paths(bdd f, bitset& then_set, bitset& else_set, int count);
+int print_paths(bdd f, bitset& then_set, bitset& else_set, int count, text_sink sink = nullptr);
 
 // Graph export to the file `name` (replaced). Returns 0, or the errno of the failed open;
 // then nothing is written and no node is marked. While it runs, visited nodes carry a mark

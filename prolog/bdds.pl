@@ -48,7 +48,7 @@ store, so equal functions are equal integers. References are unsigned
     bdd_rename_apart(+F, +N, +Offset, -R) variables 0..N shifted by Offset
     bdd_entailed(+F, +V, -B)         B = 1 if F entails x_V, else 0
     bdd_down(+F, -R)                 closure of F's set-sharing family under intersection
-    bdd_print(+F)                    the paths of F to true, on standard output
+    bdd_print(+F)                    the paths of F to true, on current_output
     bdd_print_dot(+File, +F)         F as a Graphviz DOT graph in File
 
 Bad input raises error(Formal, context(Name/Arity, _)): instantiation_error,
@@ -59,8 +59,7 @@ permission_error(open, source_sink, File), existence_error(source_sink, File)
 or resource_error(memory); the store stays as it was.
 
 The store is global to the process: calls from several threads are
-serialised. bdd_print/1 writes on the process's standard output, flushed
-in order with user_output; it is not captured by with_output_to/2.
+serialised. bdd_print/1 writes on current_output, as write/1 does.
 */
 
 :- use_foreign_library(foreign(bdds_swi)).

@@ -1,12 +1,8 @@
 // Registration: sp_main_bdds hands out three parallel tables (stub, name, arity) ended by a
 // null stub; each entry becomes a foreign predicate of the module being loaded, served by a
 // trampoline of its own that builds the call frame and calls the stub. The store is global,
-// so one lock serialises the stub calls of all Prolog threads. The printing predicates write
-// on C's stdout: user_output is flushed before them and stdout after, so output stays in order.
-#include <SWI-Stream.h>
-
-#include <cstdio>
-#include <cstring>
+// so one lock serialises the stub calls of all Prolog threads. What a stub prints is written
+// on current_output once the lock is released (output.cpp).
 #include <mutex>
 #include <utility>
 
@@ -21,23 +17,22 @@ constexpr int kMaxEntries = 64;
 struct entry {
     SP_stub stub;
     int arity;
-    bool prints;
 };
 
 entry entries[kMaxEntries];
 std::mutex store_lock;
 
 foreign_t run(const entry& e, term_t t0) {
-    if (e.prints) Sflush(Suser_output);
     int ok;
     {
         const std::lock_guard<std::mutex> hold(store_lock);
         call_scope call(t0, e.arity);
         ok = e.stub(&call.frame_word);
-        if (e.prints) std::fflush(stdout);
     }
-    // A stub that reported an error has failed; one that succeeded raised nothing.
-    if (PL_exception(0)) return FALSE;
+    // A stub that reported an error has failed, and what it printed is dropped; one that
+    // succeeded raised nothing.
+    if (PL_exception(0)) return write_printed(false), FALSE;
+    if (!write_printed(true)) return FALSE;
     return ok ? TRUE : FALSE;
 }
 
@@ -81,7 +76,7 @@ extern "C" __attribute__((visibility("default"))) void install_bdds_swi(void) {
             PL_warning("bdds: table entry %d has no name or an arity outside 0..%d; skipped", i, kMaxArity);
             continue;
         }
-        entries[i] = entry{stub[i], arity[i], std::strncmp(name[i], "bdd_print", 9) == 0};
+        entries[i] = entry{stub[i], arity[i]};
         PL_register_foreign(name[i], arity[i], trampolines[i], PL_FA_VARARGS);
     }
 }

@@ -40,6 +40,10 @@ private:
 // The scope of the stub call running now (calls are serialised, so there is one at most).
 call_scope* current_call();
 
+// Writes what the library printed (glue_put_text) during this thread's last stub call on
+// its current_output, or drops it; false, with the stream's error raised, when that fails.
+bool write_printed(bool write);
+
 // Reads an integer term from -2^31 to max (at most 2^32-1) as the library's 32-bit word,
 // the upper half wrapping to the negative int32 with the same bits; anything else fails.
 bool get_int32(term_t t, std::int32_t* value, std::int64_t max);

@@ -1,5 +1,6 @@
 #!/bin/sh
-# libbdds.so must export sp_main_bdds and nothing else, and leave the host functions undefined.
+# libbdds.so must export sp_main_bdds and nothing else, and leave the host functions undefined
+# (glue_put_text weakly).
 lib=$1
 defined=$(nm -D --defined-only "$lib" | awk '{print $3}')
 if [ "$defined" != "sp_main_bdds" ]; then
@@ -10,4 +11,6 @@ for f in SP_new_term_refs SP_new_term_ref SP_reset_term_refs SP_put_term SP_get_
          SP_get_functor SP_get_arg glue_get_integer glue_get_string glue_make_integer glue_error; do
     nm -D --undefined-only "$lib" | grep -qw "$f" || { echo "$f is not left to the host"; exit 1; }
 done
+# Optional host output: a weak reference, so a host without it (the shell) still loads the library.
+nm -D "$lib" | grep -Eq '^ +w glue_put_text$' || { echo "glue_put_text is not a weak reference"; exit 1; }
 echo "libbdds.so: exports sp_main_bdds only; the twelve host functions are the host's"

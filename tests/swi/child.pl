@@ -1,11 +1,14 @@
 % A child swipl that loads library(bdds) from the same folders as this one, with its
-% standard output read back as one string (a pipe: fully buffered on both sides).
+% standard output read back as one string (a pipe: fully buffered on both sides); with the
+% option stderr, its standard error goes into the same pipe.
 
-:- module(swi_child, [swipl_child/2]).
+:- module(swi_child, [swipl_child/2, swipl_child/3]).
 :- use_module(library(process)).
 :- use_module(library(readutil)).
 
-swipl_child(Args, Text) :-
+swipl_child(Args, Text) :- swipl_child(Args, [], Text).
+
+swipl_child(Args, Options, Text) :-
     absolute_file_name(foreign(bdds_swi), Lib, [file_type(executable), access(read)]),
     file_directory_name(Lib, ForeignDir),
     absolute_file_name(library(bdds), Pl, [file_type(prolog), access(read)]),
@@ -14,6 +17,9 @@ swipl_child(Args, Text) :-
     format(atom(Library), 'library=~w', [LibDir]),
     current_prolog_flag(executable, Swipl),
     append(['--no-packs', '-q', '-p', Library, '-p', Foreign], Args, Argv),
-    process_create(Swipl, Argv, [stdout(pipe(Out)), process(Pid)]),
+    (   memberchk(stderr, Options)
+    ->  process_create(path(sh), ['-c', 'exec "$0" "$@" 2>&1', Swipl|Argv], [stdout(pipe(Out)), process(Pid)])
+    ;   process_create(Swipl, Argv, [stdout(pipe(Out)), process(Pid)])
+    ),
     read_string(Out, _, Text), close(Out),
     process_wait(Pid, exit(0)).

@@ -163,18 +163,10 @@ thread_join_true(Id) :- thread_join(Id, Status), Status == true.
 
 :- begin_tests(fake_output).
 
-% What the resource prints on C's stdout stays in order with Prolog's user_output when
-% both go to one pipe.
-test(print_in_order_with_user_output) :-
-    absolute_file_name(foreign(bdds_swi), Lib, [file_type(executable), access(read)]),
-    file_directory_name(Lib, Dir),
-    current_prolog_flag(executable, Swipl),
-    format(atom(Foreign), 'foreign=~w', [Dir]),
-    Goal = 'use_foreign_library(foreign(bdds_swi)), write(a), nl, bdd_print_fake(1), write(b), nl, bdd_print_fake(2), write(c), nl',
-    process_create(Swipl, ['--no-packs', '-q', '-p', Foreign, '-g', Goal, '-t', halt],
-                   [stdout(pipe(Out)), process(Pid)]),
-    read_string(Out, _, Text), close(Out),
-    process_wait(Pid, exit(0)),
-    Text == "a\nfake 1\nb\nfake 2\nc\n".
+% What the resource hands to glue_put_text reaches current_output once the call succeeds,
+% all its pieces in order; a call that raises an error prints nothing.
+test(printed_on_current_output_unless_an_error, true(S == "fake 1\nfake 3\n")) :-
+    with_output_to(string(S), ( bdd_print_fake(1), catch(bdd_print_fake(-2), E, true), bdd_print_fake(3) )),
+    subsumes_term(error(domain_error(bdd, -2), context(bdd_print_fake/1, _)), E).
 
 :- end_tests(fake_output).

@@ -1,23 +1,121 @@
-% bdd_print/1 writes on the process's standard output: in a child swipl whose standard
-% output is a pipe (fully buffered on both sides) the printed paths must appear exactly
-% where they were printed among Prolog's own writes to user_output.
+% bdd_print/1 writes on current_output, like write/1: captured by every way of redirecting
+% output, with the stream's encoding and position kept, per thread; and in a child swipl
+% whose standard output and error share one pipe, a goal that prints gives the very bytes
+% of the same goal with each bdd_print/1 replaced by write/1 of its text.
 
 :- module(output_test, []).
 :- use_module(library(plunit)).
+:- use_module(library(lists)).
+:- use_module(library(readutil)).
+:- use_module(library(prolog_stream)).
+:- use_module(library(bdds)).
 :- use_module(child).
 
-child_output(Goal, Text) :-
-    format(atom(G), 'use_module(library(bdds)), ~w', [Goal]),
-    swipl_child(['-g', G, '-t', halt], Text).
+% The goal every capture runs: Prolog's output and the library's, interleaved.
+printing_goal(Goal, "a(7)\nbTRUE(~3)\n(0)\n(~0 1)\nc") :-
+    bdd_variable(7, X), bdd_variable(3, Y), bdd_implies(Y, 0, N),
+    bdd_variable(0, A), bdd_variable(1, B), bdd_or(A, B, O),
+    Goal = ( write(a), bdd_print(X), write(b), bdd_print(1), bdd_print(N), bdd_print(O), write(c) ).
 
-:- begin_tests(bdds_output).
+% capture(Way, Goal, Text): Text is what Goal wrote on current_output.
+capture(with_output_to, G, S) :- with_output_to(string(S), G).
+capture(format_goal, G, S) :- format(string(S), "~@", [G]).
+capture(tell, G, S) :-
+    tmp_file(tell, File),
+    tell(File), call(G), told,
+    read_file_to_string(File, S, []), delete_file(File).
+capture(set_output_utf16, G, S) :-
+    tmp_file(utf16, File),
+    open(File, write, Out, [encoding(utf16le)]),
+    current_output(Old),
+    setup_call_cleanup(set_output(Out), G, (set_output(Old), close(Out))),
+    read_file_to_string(File, S, [encoding(utf16le)]), delete_file(File).
+capture(thread, G, S) :-
+    thread_self(Me),
+    thread_create(( with_output_to(string(S0), G), thread_send_message(Me, printed(S0)) ), Id, []),
+    thread_join(Id, true),
+    thread_get_message(printed(S)).
+% Unbuffered, so each code runs the hook, which calls the library itself.
+capture(prolog_stream_calling_bdds, G, S) :-
+    retractall(hooked(_)),
+    open_prolog_stream(output_test, write, Out, []),
+    set_stream(Out, buffer(false)),
+    current_output(Old),
+    setup_call_cleanup(set_output(Out), G, (set_output(Old), close(Out))),
+    findall(Piece, retract(hooked(Piece)), Pieces),
+    atomics_to_string(Pieces, S).
+capture(nested, G, S) :-
+    with_output_to(string(Outer), (write('<'), with_output_to(string(S), G), write('>'))),
+    Outer == "<>".
 
-test(print_in_order_with_user_output) :-
-    child_output('write(a), nl, bdd_print(1), nl, bdd_print(0), nl, bdd_variable(3, X), bdd_print(X), write(b), nl, bdd_implies(X, 0, N), bdd_print(N), bdd_variable(0, A), bdd_variable(1, B), bdd_or(A, B, O), bdd_print(O), bdd_and_list([127, 31, 64, 32, 63], P), bdd_print(P), write(c), nl', Text),
-    Text == "a\nTRUE\nFALSE\n(3)\nb\n(~3)\n(0)\n(~0 1)\n(31 32 63 64 127)\nc\n".
+:- dynamic hooked/1.
+stream_write(_, Text) :- bdd_true(_), assertz(hooked(Text)).
+stream_close(_).
 
-test(format_output_flushed_before_print) :-
-    child_output('format("x~w", [1]), bdd_print(1), format(" y~n"), bdd_true(T), bdd_print(T), format(user_output, "z", [])', Text),
-    Text == "x1TRUE y\nTRUEz".
+:- begin_tests(bdds_current_output).
 
-:- end_tests(bdds_output).
+test(captured, [forall(member(Way, [with_output_to, format_goal, tell, set_output_utf16, thread,
+                                         prolog_stream_calling_bdds, nested])),
+                true(Text == Expected)]) :-
+    printing_goal(Goal, Expected),
+    capture(Way, Goal, Text).
+
+test(threads_each_capture_their_own) :-
+    findall(V, between(0, 7, V), Vs),
+    maplist([V, Id]>>thread_create(print_own(V, 200), Id, []), Vs, Ids),
+    maplist([Id]>>thread_join(Id, true), Ids).
+
+test(line_position_and_count_follow_the_text, true(P-L == 4-2)) :-
+    bdd_variable(5, X), bdd_or(X, 0, X1),
+    with_output_to(string(_), ( bdd_print(X1), bdd_print(X1), bdd_print(1),
+                                line_position(current_output, P), line_count(current_output, L0) )),
+    L is L0 - 1.
+
+test(an_error_prints_nothing, true(S == "")) :-
+    with_output_to(string(S), catch(bdd_print(123456789), error(domain_error(bdd, _), _), true)).
+
+test(print_dot_writes_nothing_on_current_output, true(S-Written == ""-true)) :-
+    tmp_file(dot, File),
+    bdd_variable(4, X),
+    with_output_to(string(S), bdd_print_dot(File, X)),
+    read_file_to_string(File, Dot, []), delete_file(File),
+    ( sub_string(Dot, _, _, _, "digraph") -> Written = true ; Written = false ).
+
+:- end_tests(bdds_current_output).
+
+print_own(V, Times) :-
+    bdd_variable(V, X),
+    format(string(Want), "(~d)\n", [V]),
+    forall(between(1, Times, _),
+           ( with_output_to(string(S), bdd_print(X)),
+             ( S == Want -> true ; throw(thread_output(V, S)) ) )).
+
+% In a child, both ways of running Goal: pr(F, T) is bdd_print(F) in one, write(T) in the
+% other; the merged standard output and error must be the same bytes.
+same_as_write(Goal, Text) :-
+    variant_text('bdd_print(F)', Goal, Text),
+    variant_text('write(T)', Goal, Twin),
+    (   Text == Twin
+    ->  true
+    ;   format(user_error, "~w~nbdd_print: ~q~nwrite:     ~q~n", [Goal, Text, Twin]), fail
+    ).
+
+variant_text(Body, Goal, Text) :-
+    format(atom(G), 'use_module(library(bdds)), assertz((pr(F, T) :- ~w)), bdd_variable(7, X), ~w',
+           [Body, Goal]),
+    swipl_child(['-g', G, '-t', halt], [stderr], Text).
+
+:- begin_tests(bdds_output_order).
+
+test(same_bytes_as_write,
+     [ forall(member(Goal-Part,
+                     [ 'write(a), nl, pr(1, "TRUE"), nl, pr(0, "FALSE"), nl, pr(X, "(7)\\n"), write(b)'-"TRUE\nFALSE\n(7)\nb",
+                       'format("x~w", [1]), pr(X, "(7)\\n"), format(" y~n"), format(user_output, "z", [])'-"x1(7)\n y\nz",
+                       'format("a"), pr(X, "(7)\\n"), print_message(error, format("m", [])), pr(1, "TRUE"), format(user_error, "e", []), format("c~n")'-"ERROR",
+                       'pr(X, "(7)\\n"), flush_output, format(user_error, "f~n", []), pr(X, "(7)\\n"), print_message(warning, format("w", [])), pr(0, "FALSE")'-"f\n(7)\n",
+                       'pr(X, "(7)\\n"), with_output_to(string(S), pr(1, "TRUE")), write(S), format(user_error, "~w", [S]), pr(X, "(7)\\n")'-"TRUE"
+                     ])) ]) :-
+    same_as_write(Goal, Text),
+    once(sub_string(Text, _, _, _, Part)).
+
+:- end_tests(bdds_output_order).

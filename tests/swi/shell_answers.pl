@@ -5,10 +5,8 @@
 %
 %   swipl -p library=prolog -p foreign=build tests/swi/shell_answers.pl -- SCRIPT
 %
-% The shell starts every answer on a line of its own, but what bdd_print/1 writes on C's
-% stdout leaves no trace in user_output's column. So each answer is preceded by the byte
-% 0x01, and shell_scripts_test.pl turns it into a newline where the text before it does
-% not end in one.
+% The shell starts every answer on a line of its own: a newline comes first where the
+% query's output, bdd_print/1's included, left the column elsewhere than 0.
 
 :- use_module(library(bdds)).
 :- initialization(main, main).
@@ -30,7 +28,7 @@ run_queries(In) :-
 
 answer(Query, Names) :-
     catch(( call(user:Query) -> Outcome = true ; Outcome = false ), E, Outcome = error(E)),
-    put_char(user_output, '\x01\'),
+    (   line_position(user_output, 0) -> true ; nl(user_output) ),
     write_answer(Outcome, Names),
     flush_output(user_output).
 

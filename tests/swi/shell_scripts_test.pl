@@ -48,17 +48,6 @@ first_lines(In, N, Lines) :-
     ;   N1 is N - 1, Lines = [L|Rest], first_lines(In, N1, Rest)
     ).
 
-% Each answer marker becomes a newline unless the text before it already ends a line.
-lines_of_their_own(Raw, Text) :-
-    split_string(Raw, "\x01\", "", [First|Parts]),
-    foldl(join_answer, Parts, First, Text).
-
-join_answer(Part, Acc, Text) :-
-    (   ( Acc == "" ; sub_string(Acc, _, 1, 0, "\n") )
-    ->  string_concat(Acc, Part, Text)
-    ;   atomics_to_string([Acc, "\n", Part], Text)
-    ).
-
 :- begin_tests(bdds_shell_scripts).
 
 test(the_library_scripts_are_found) :-
@@ -67,8 +56,7 @@ test(the_library_scripts_are_found) :-
 
 test(same_answers_as_the_shell, forall(library_script(Script, Expected))) :-
     runner(Runner),
-    swipl_child([Runner, '--', Script], Raw),
-    lines_of_their_own(Raw, Text),
+    swipl_child([Runner, '--', Script], Text),
     read_file_to_string(Expected, Want, []),
     (   Text == Want
     ->  true

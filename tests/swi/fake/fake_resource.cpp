@@ -173,7 +173,8 @@ int stub_reset_keeps_args(SP_word* w) {
     return finish(f, block, glue_make_integer(out, v));
 }
 
-// bdd_print_fake(I): prints "fake I" on C's stdout.
+// bdd_print_fake(I): prints "fake I\n" through the host's glue_put_text, in two pieces. A
+// negative I prints and then raises domain_error(bdd, I): the host must drop that text.
 int stub_print(SP_word* w) {
     SP_call_frame* f = frame_of(w);
     const SP_term_ref block = SP_new_term_refs(0);
@@ -181,7 +182,14 @@ int stub_print(SP_word* w) {
     int32_t v;
     if (!glue_get_integer(f->args[0], &v))
         return glue_error("bdd_print_fake", 1, 1, BDDS_EXPECTED_INTEGER, f->args[0]), finish(f, block, 0);
-    std::printf("fake %d\n", v);
+    char number[16];
+    const int n = std::snprintf(number, sizeof number, "%d\n", v);
+    glue_put_text("fake ", 5);
+    glue_put_text(number, static_cast<size_t>(n));
+    if (v < 0)
+        return glue_error("bdd_print_fake", 1, 1, BDDS_DOMAIN_BDD | BDDS_CULPRIT_VALUE,
+                          static_cast<SP_word>(static_cast<intptr_t>(v))),
+               finish(f, block, 0);
     return finish(f, block, 1);
 }
 
