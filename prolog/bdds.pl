@@ -63,3 +63,222 @@ serialised. bdd_print/1 writes on current_output, as write/1 does.
 */
 
 :- use_foreign_library(foreign(bdds_swi)).
+
+%!  bdd_start is det.
+%
+%   Empties the store: every node is freed and every reference handed out
+%   so far becomes invalid (a later call may hand out the same integer for
+%   another function).
+%
+%   @error resource_error(memory) if the store cannot grow.
+
+%!  bdd_finish is det.
+%
+%   Does nothing; every reference stays valid.
+
+%!  bdd_maximum(-Max) is det.
+%
+%   Max is the number of variables, 128: variables are 0..Max-1.
+
+%!  bdd_true(-F) is det.
+%
+%   F is 1, the constant true function.
+
+%!  bdd_false(-F) is det.
+%
+%   F is 0, the constant false function.
+
+%!  bdd_variable(+V, -F) is det.
+%
+%   F is the function that is true exactly when variable V is; the same V
+%   always gives the same F until the next bdd_start/0.
+%
+%   @error instantiation_error if V is unbound.
+%   @error type_error(integer, X) if V is not an integer, or lies outside -2^31..2^32-1.
+%   @error domain_error(bdd_variable, V) if V is outside 0..127.
+%   @error resource_error(memory) if the store cannot grow.
+
+%!  bdd_and(+F, +G, -R) is det.
+%
+%   R is the conjunction of F and G.
+%
+%   @error instantiation_error if F or G is unbound.
+%   @error type_error(integer, X) if F or G is not an integer, or lies outside -2^31..2^32-1.
+%   @error domain_error(bdd, X) if F or G is an integer that is no live reference.
+%   @error resource_error(memory) if the store cannot grow.
+
+%!  bdd_or(+F, +G, -R) is det.
+%
+%   R is the disjunction of F and G.
+%
+%   @error instantiation_error if F or G is unbound.
+%   @error type_error(integer, X) if F or G is not an integer, or lies outside -2^31..2^32-1.
+%   @error domain_error(bdd, X) if F or G is an integer that is no live reference.
+%   @error resource_error(memory) if the store cannot grow.
+
+%!  bdd_implies(+F, +G, -R) is det.
+%
+%   R is the implication F -> G, that is (not F) or G.
+%
+%   @error instantiation_error if F or G is unbound.
+%   @error type_error(integer, X) if F or G is not an integer, or lies outside -2^31..2^32-1.
+%   @error domain_error(bdd, X) if F or G is an integer that is no live reference.
+%   @error resource_error(memory) if the store cannot grow.
+
+%!  bdd_and_list(+Vs, -R) is det.
+%
+%   R is the conjunction of the variables in the list Vs, taken as a set
+%   (order and repeats do not matter); 1 for the empty list. A term that is
+%   not a list counts as the empty list, and a partial or improper list is
+%   read up to its first tail that is not a list cell.
+%
+%   @error type_error(integer, X) if an element read from Vs is not an integer in -2^31..2^31-1.
+%   @error type_error(list, Vs) if Vs is a cyclic list.
+%   @error representation_error(max_arity) if Vs has more elements than the reader holds (255).
+%   @error domain_error(bdd_variable, V) if an element of Vs is outside 0..127.
+%   @error resource_error(memory) if the store cannot grow.
+
+%!  bdd_iff(+V, +Vs, -R) is det.
+%
+%   R is the bi-implication between variable V and the conjunction of the
+%   variables in the list Vs, read as bdd_and_list/2 reads its list.
+%
+%   @error instantiation_error if V is unbound.
+%   @error type_error(integer, X) if V is not an integer, or lies outside -2^31..2^32-1.
+%   @error type_error(integer, X) if an element read from Vs is not an integer in -2^31..2^31-1.
+%   @error type_error(list, Vs) if Vs is a cyclic list.
+%   @error representation_error(max_arity) if Vs has more elements than the reader holds (255).
+%   @error domain_error(bdd_variable, V) if V or an element of Vs is outside 0..127.
+%   @error resource_error(memory) if the store cannot grow.
+
+%!  bdd_restrict_var(+V, +F, -R) is det.
+%
+%   R is F with variable V quantified away existentially: the disjunction
+%   of its two cofactors on V. Any integer V is accepted; a variable that F
+%   does not test leaves F as it is.
+%
+%   @error instantiation_error if V or F is unbound.
+%   @error type_error(integer, X) if V or F is not an integer, or lies outside -2^31..2^32-1.
+%   @error domain_error(bdd, X) if F is an integer that is no live reference.
+%   @error resource_error(memory) if the store cannot grow.
+
+%!  bdd_restrict(+T, +F, -R) is det.
+%
+%   R is F with every variable above T quantified away existentially, a
+%   function of the variables 0..T only. Any integer T is accepted.
+%
+%   @error instantiation_error if T or F is unbound.
+%   @error type_error(integer, X) if T or F is not an integer, or lies outside -2^31..2^32-1.
+%   @error domain_error(bdd, X) if F is an integer that is no live reference.
+%   @error resource_error(memory) if the store cannot grow.
+
+%!  bdd_proj_onto_exists(+F, +Vs, -R) is det.
+%
+%   R is F projected onto the variables in the list Vs: every variable of F
+%   not in Vs is quantified away existentially.
+%
+%   @error instantiation_error if F is unbound.
+%   @error type_error(integer, X) if F is not an integer, or lies outside -2^31..2^32-1.
+%   @error domain_error(bdd, X) if F is an integer that is no live reference.
+%   @error type_error(integer, X) if an element of Vs is not an integer in -2^31..2^31-1.
+%   @error type_error(list, Vs) if Vs is a cyclic list.
+%   @error representation_error(max_arity) if Vs has more elements than the reader holds.
+%   @error resource_error(memory) if the store cannot grow.
+
+%!  bdd_rename(+F, +Map, -R) is det.
+%
+%   R is F with each variable I (1 =< I =< the arity of the compound term
+%   Map) renamed to the integer argument I of Map; a target of -1, variable
+%   0 and variables above the arity of Map are quantified away.
+%
+%   @error instantiation_error if F is unbound.
+%   @error type_error(integer, X) if F is not an integer, or lies outside -2^31..2^32-1.
+%   @error domain_error(bdd, X) if F is an integer that is no live reference.
+%   @error type_error(callable, Map) if Map is not a compound term.
+%   @error instantiation_error if Map or one of its arguments is unbound.
+%   @error type_error(integer, X) if an argument of Map is not an integer in -2^31..2^31-1.
+%   @error representation_error(max_arity) if Map has more arguments than the reader holds.
+%   @error domain_error(bdd_variable, V) if a target of a variable of F is outside 0..127.
+%   @error resource_error(memory) if the store cannot grow.
+
+%!  bdd_reverse_rename(+F, +Map, -R) is det.
+%
+%   R is F renamed by the inverse of the map of bdd_rename/3: the variable
+%   named by argument I of Map becomes variable I.
+%
+%   @error instantiation_error if F is unbound.
+%   @error type_error(integer, X) if F is not an integer, or lies outside -2^31..2^32-1.
+%   @error domain_error(bdd, X) if F is an integer that is no live reference.
+%   @error type_error(callable, Map) if Map is not a compound term.
+%   @error instantiation_error if Map or one of its arguments is unbound.
+%   @error type_error(integer, X) if an argument of Map is not an integer in -2^31..2^31-1.
+%   @error representation_error(max_arity) if Map has more arguments than the reader holds.
+%   @error domain_error(bdd_variable, N) if Map names a number N outside 0..127.
+%   @error resource_error(memory) if the store cannot grow.
+
+%!  bdd_tagging(+F, -R) is det.
+%
+%   R is F with each variable I of 0..64 renamed to I + 64; variables above
+%   64 are quantified away.
+%
+%   @error instantiation_error if F is unbound.
+%   @error type_error(integer, X) if F is not an integer, or lies outside -2^31..2^32-1.
+%   @error domain_error(bdd, X) if F is an integer that is no live reference.
+%   @error domain_error(bdd_variable, 128) if variable 64 occurs in F.
+%   @error resource_error(memory) if the store cannot grow.
+
+%!  bdd_rename_apart(+F, +N, +Offset, -R) is det.
+%
+%   R is F with each variable I of 0..N renamed to I + Offset (a target of
+%   -1 quantifies I away); variables above N are quantified away.
+%
+%   @error instantiation_error if F, N or Offset is unbound.
+%   @error type_error(integer, X) if F, N or Offset is not an integer, or lies outside -2^31..2^32-1.
+%   @error domain_error(bdd, X) if F is an integer that is no live reference.
+%   @error domain_error(bdd_variable, Target) if a variable of F would become Target, outside -1..127.
+%   @error resource_error(memory) if the store cannot grow.
+
+%!  bdd_entailed(+F, +V, -B) is det.
+%
+%   B is 1 if F entails variable V (every assignment that makes F true makes
+%   V true), else 0. Any integer V is accepted.
+%
+%   @error instantiation_error if F or V is unbound.
+%   @error type_error(integer, X) if F or V is not an integer, or lies outside -2^31..2^32-1.
+%   @error domain_error(bdd, X) if F is an integer that is no live reference.
+
+%!  bdd_down(+F, -R) is det.
+%
+%   R is the closure under intersection of the set-sharing family that F
+%   stands for: the family of the sets of variables that its satisfying
+%   assignments make true.
+%
+%   @error instantiation_error if F is unbound.
+%   @error type_error(integer, X) if F is not an integer, or lies outside -2^31..2^32-1.
+%   @error domain_error(bdd, X) if F is an integer that is no live reference.
+%   @error resource_error(memory) if the store cannot grow.
+
+%!  bdd_print(+F) is det.
+%
+%   Writes on current_output, as write/1 does, TRUE for 1, FALSE for 0, or
+%   one line for each path of F to true, its literals in ascending order:
+%   `(0 ~3 5)` for variable 0 true, 3 false and 5 true.
+%
+%   @error instantiation_error if F is unbound.
+%   @error type_error(integer, X) if F is not an integer, or lies outside -2^31..2^32-1.
+%   @error domain_error(bdd, X) if F is an integer that is no live reference.
+%   @error I/O errors of the current output stream.
+
+%!  bdd_print_dot(+File, +F) is det.
+%
+%   Writes F as a Graphviz DOT graph into File (an atom or a string),
+%   replacing it; nothing goes to current_output.
+%
+%   @error instantiation_error if File or F is unbound.
+%   @error type_error(atom, File) if File is not text.
+%   @error type_error(integer, X) if F is not an integer, or lies outside -2^31..2^32-1.
+%   @error domain_error(bdd, F) if F is no live reference.
+%   @error domain_error(file_name, File) if File holds a NUL character.
+%   @error permission_error(open, source_sink, File) if File cannot be opened for writing.
+%   @error existence_error(source_sink, File) if File's folder does not exist.
+%   @error io_error(write, _) if writing the file fails; the partial file is removed.
