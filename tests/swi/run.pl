@@ -1,6 +1,7 @@
-% Runs plunit suites of the SWI-Prolog binding and closes with the line
+% Runs plunit suites of the SWI-Prolog binding test by test and closes with the line
 %   plunit: N passed, M failed
-% on standard output, exiting 1 when a test failed or none ran.
+% on standard output (a test run for each member of a forall/1 list counts once), exiting
+% 1 when a test failed or none ran.
 %
 %   swipl --on-error=halt -p library=prolog -p foreign=build tests/swi/run.pl -- bdds
 %   swipl --on-error=halt -p foreign=build/runtime/swi/fake tests/swi/run.pl -- fake
@@ -10,6 +11,7 @@
 
 :- use_module(library(plunit)).
 :- use_module(library(lists)).
+:- use_module(library(apply)).
 
 :- initialization(main, main).
 
@@ -27,14 +29,25 @@ main :-
     file_directory_name(Runner, Dir),
     forall(member(Suite, Suites), load_suite(Dir, Suite)),
     set_prolog_flag(on_error, print),
-    (   catch(run_tests, E, (print_message(error, E), fail)) -> true ; true ),
-    plunit:test_summary(_, S),
-    Failed is S.failed + S.failed_assertions + S.sto,
-    (   S.blocked > 0
-    ->  format("plunit: ~d passed, ~d failed, ~d skipped~n", [S.passed, Failed, S.blocked])
-    ;   format("plunit: ~d passed, ~d failed~n", [S.passed, Failed])
+    findall(Unit:Test-Options, current_test(Unit, Test, _Line, _Body, Options), Tests),
+    partition(blocked, Tests, Blocked, Runnable),
+    partition(passes, Runnable, Passed, Failed),
+    forall(member(U:T-_, Failed), format(user_error, "FAILED: ~q~n", [U:T])),
+    length(Passed, NP), length(Failed, NF), length(Blocked, NB),
+    (   NB > 0
+    ->  format("plunit: ~d passed, ~d failed, ~d skipped~n", [NP, NF, NB])
+    ;   format("plunit: ~d passed, ~d failed~n", [NP, NF])
     ),
-    (   Failed =:= 0, S.passed > 0 -> halt(0) ; halt(1) ).
+    (   NF =:= 0, NP > 0 -> halt(0) ; halt(1) ).
+
+blocked(_-Options) :- memberchk(blocked(_), Options).
+
+% One test at a time: run_tests/1 succeeds exactly when every test it ran passed. Only the
+% failures are reported, as plunit reports them.
+passes(Unit:Test-_) :-
+    setup_call_cleanup(set_prolog_flag(verbose, silent),
+                       catch(run_tests(Unit:Test), E, (print_message(error, E), fail)),
+                       set_prolog_flag(verbose, normal)).
 
 load_suite(Dir, Suite) :-
     (   suite_files(Suite, Files)
