@@ -62,7 +62,77 @@ The store is global to the process: calls from several threads are
 serialised. bdd_print/1 writes on current_output, as write/1 does.
 */
 
+% The binding, bdds_swi, with libbdds beside it. Where they are not found (the build not
+% made, or its folder not on the foreign search path), loading says once what to build,
+% and each predicate raises that error when called.
+:- multifile prolog:message//1.
+
+:- if(\+ ( absolute_file_name(foreign(bdds_swi), Binding,
+                               [file_type(executable), access(read), file_errors(fail)]),
+           file_directory_name(Binding, Dir),
+           current_prolog_flag(shared_object_extension, Ext),
+           file_name_extension(libbdds, Ext, Name),
+           directory_file_path(Dir, Name, Resource),
+           exists_file(Resource) )).
+
+% What to build, with the paths of the checkout this file is in when it is one.
+missing_foreign(Missing, Build) :-
+    current_prolog_flag(shared_object_extension, Ext),
+    (   absolute_file_name(foreign(bdds_swi), Binding,
+                           [file_type(executable), access(read), file_errors(fail)])
+    ->  file_directory_name(Binding, Dir),
+        file_name_extension(libbdds, Ext, Name),
+        directory_file_path(Dir, Name, Resource),
+        Missing = resource(Resource)
+    ;   file_name_extension(bdds_swi, Ext, Binding),
+        Missing = binding(Binding)
+    ),
+    module_property(bdds, file(File)),
+    file_directory_name(File, Prolog),
+    file_directory_name(Prolog, Root),
+    (   directory_file_path(Root, 'CMakeLists.txt', Lists), exists_file(Lists)
+    ->  Build = checkout(Root)
+    ;   Build = unknown
+    ).
+
+prolog:message(bdds(not_built(Missing, Build))) -->
+    missing(Missing), [nl], build_hint(Build).
+
+missing(binding(File)) -->
+    [ 'library(bdds): the foreign library ~w is not on the foreign search path.'-[File] ].
+missing(resource(File)) -->
+    [ 'library(bdds): ~w, which the binding loads, does not exist.'-[File] ].
+
+build_hint(checkout(Root)) -->
+    [ 'Build it:  cmake -S ~w -B ~w/build && cmake --build ~w/build'-[Root, Root, Root], nl,
+      'and start:  swipl -p library=~w/prolog -p foreign=~w/build'-[Root, Root] ].
+build_hint(unknown) -->
+    [ 'Build bdds with CMake and add its build folder to the foreign search path (-p foreign=Dir),', nl,
+      'or install the pack: pack_install(\'file:///path/to/the/checkout\').' ].
+
+not_built(PI) :-
+    missing_foreign(Missing, Build),
+    message_to_codes(bdds(not_built(Missing, Build)), Text),
+    throw(error(existence_error(foreign_library, bdds_swi), context(PI, Text))).
+
+message_to_codes(Message, Text) :-
+    phrase(prolog:message(Message), Lines),
+    with_output_to(string(Text0), print_message_lines(current_output, '', Lines)),
+    split_string(Text0, "", "\n", [Text]).
+
+term_expansion(not_built_stubs, Clauses) :-
+    module_property(bdds, exports(PIs)),
+    findall((Head :- not_built(N/A)), (member(N/A, PIs), functor(Head, N, A)), Clauses).
+not_built_stubs.
+
+:- initialization(( missing_foreign(Missing, Build),
+                    print_message(error, bdds(not_built(Missing, Build))) ), now).
+
+:- else.
+
 :- use_foreign_library(foreign(bdds_swi)).
+
+:- endif.
 
 %!  bdd_start is det.
 %

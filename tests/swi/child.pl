@@ -1,6 +1,7 @@
 % A child swipl that loads library(bdds) from the same folders as this one, with its
-% standard output read back as one string (a pipe: fully buffered on both sides); with the
-% option stderr, its standard error goes into the same pipe.
+% standard output read back as one string (a pipe: fully buffered on both sides). Options:
+% stderr (its standard error goes into the same pipe), cwd(Dir), foreign(Dir) in place of
+% this one's foreign folder.
 
 :- module(swi_child, [swipl_child/2, swipl_child/3]).
 :- use_module(library(process)).
@@ -9,17 +10,21 @@
 swipl_child(Args, Text) :- swipl_child(Args, [], Text).
 
 swipl_child(Args, Options, Text) :-
-    absolute_file_name(foreign(bdds_swi), Lib, [file_type(executable), access(read)]),
-    file_directory_name(Lib, ForeignDir),
+    (   memberchk(foreign(ForeignDir), Options)
+    ->  true
+    ;   absolute_file_name(foreign(bdds_swi), Lib, [file_type(executable), access(read)]),
+        file_directory_name(Lib, ForeignDir)
+    ),
     absolute_file_name(library(bdds), Pl, [file_type(prolog), access(read)]),
     file_directory_name(Pl, LibDir),
     format(atom(Foreign), 'foreign=~w', [ForeignDir]),
     format(atom(Library), 'library=~w', [LibDir]),
     current_prolog_flag(executable, Swipl),
     append(['--no-packs', '-q', '-p', Library, '-p', Foreign], Args, Argv),
+    (   memberchk(cwd(Dir), Options) -> Cwd = [cwd(Dir)] ; Cwd = [] ),
     (   memberchk(stderr, Options)
-    ->  process_create(path(sh), ['-c', 'exec "$0" "$@" 2>&1', Swipl|Argv], [stdout(pipe(Out)), process(Pid)])
-    ;   process_create(Swipl, Argv, [stdout(pipe(Out)), process(Pid)])
+    ->  process_create(path(sh), ['-c', 'exec "$0" "$@" 2>&1', Swipl|Argv], [stdout(pipe(Out)), process(Pid)|Cwd])
+    ;   process_create(Swipl, Argv, [stdout(pipe(Out)), process(Pid)|Cwd])
     ),
     read_string(Out, _, Text), close(Out),
     process_wait(Pid, exit(0)).
