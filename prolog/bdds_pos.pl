@@ -16,6 +16,8 @@
             pos_project_below/3,
             pos_forget/3,
             pos_call/4,
+            pos_call_site/2,
+            pos_apply/4,
             pos_entailed/3,
             pos_ground_vars/2,
             pos_support/2,
@@ -57,7 +59,9 @@ The convention that pos_call/4 and pos_project_below/3 rely on:
     temporary for every argument that is not a single variable. pos_call/4
     takes them from the top numbers that the arguments do not name, and
     quantifies them away again, so the caller's other variables stay as they
-    are. A call that needs more than 128 numbers at once is refused.
+    are. A call that needs more than 128 numbers at once is refused. An
+    analyser that evaluates a clause many times prepares each call once with
+    pos_call_site/2 and applies it with pos_apply/4.
 
 **Errors.** A variable number that is not an integer 0..127 raises
 `error(domain_error(bdd_variable, V), context(Pred, _))`, a non-integer
@@ -332,17 +336,46 @@ pos_forget(Dead, F, R) :-
 %   An argument [X] renames the callee's variable onto X; each other one
 %   takes a temporary from the highest numbers that Args does not name, bound
 %   to the argument's variables and quantified away again. F0 is not looked
-%   at: it may use any number.
+%   at: it may use any number. The same as pos_call_site/2 then pos_apply/4.
 %   @error representation_error(pos_variables) when N > 127 or the call needs
 %   more than 128 variables at once (those of Args and the temporaries).
 %   @error domain_error(pos_argument, A) for an argument of another form.
 pos_call(Callee, Args, F0, F) :-
-    check_list(Args, pos_call/4),
+    call_site(Args, pos_call/4, Site),
+    apply_site(Site, Callee, F0, F).
+
+%!  pos_call_site(+Args, -Site) is det.
+%
+%   Site is the work of pos_call/4 that does not depend on the callee's
+%   function: the renaming, the temporaries and how they are quantified away.
+%   An analyser computes it once for each call of a clause and applies it
+%   with pos_apply/4 at every round of the fixpoint. Site holds no function,
+%   so it stays valid across pos_reset/0. Args and the errors are those of
+%   pos_call/4.
+pos_call_site(Args, Site) :-
+    call_site(Args, pos_call_site/2, Site).
+
+%!  pos_apply(+Site, +Callee, +F0, -F) is det.
+%
+%   F = F0 /\ Callee applied at the call that Site (from pos_call_site/2)
+%   describes; the same as pos_call/4 with that call's arguments.
+%   @error domain_error(pos_call_site, Site) when Site is not a call site.
+pos_apply(Site, Callee, F0, F) :-
+    (   nonvar(Site), Site = site(_, _, _, _)
+    ->  apply_site(Site, Callee, F0, F)
+    ;   throw(error(domain_error(pos_call_site, Site), context(pos_apply/4, _)))
+    ).
+
+% site(N, Map, Links, Quant): Map the term map for bdd_rename/3 of the callee shifted up
+% by one, Links the temporaries' T-Desc, Quant how the temporaries go: none, below(T)
+% (bdd_restrict/3) or vars(Temps).
+call_site(Args, Ctx, site(N, Map, Links, Quant)) :-
+    check_list(Args, Ctx),
     length(Args, N),
-    maplist(argument, Args, Descs),
+    maplist(argument(Ctx), Args, Descs),
     (   N > 127
     ->  format(atom(Msg), 'arity ~d above 127', [N]),
-        throw(error(representation_error(pos_variables), context(pos_call/4, Msg)))
+        throw(error(representation_error(pos_variables), context(Ctx, Msg)))
     ;   true
     ),
     foldl([D, Vs0, Vs]>>(arg(1, D, As), append(As, Vs0, Vs)), Descs, [], Named0),
@@ -353,45 +386,50 @@ pos_call(Callee, Args, F0, F) :-
     Needed is NN + K,
     (   Needed > 128
     ->  format(atom(Msg), 'the call needs ~d variables at once', [Needed]),
-        throw(error(representation_error(pos_variables), context(pos_call/4, Msg)))
+        throw(error(representation_error(pos_variables), context(Ctx, Msg)))
     ;   true
     ),
+    free_numbers(127, K, Named, Temps),
+    foldl(target, Descs, Targets, Temps-[], []-RevLinks),
+    reverse(RevLinks, Links),
+    Map =.. [m|Targets],
+    (   Temps == []
+    ->  Quant = none
+    ;   Named == []
+    ->  Quant = below(-1)
+    ;   last(Named, Top), min_list(Temps, Low), Low > Top
+    ->  Quant = below(Top)
+    ;   Quant = vars(Temps)
+    ).
+
+argument(Ctx, A, D) :-
+    (   var(A)
+    ->  throw(error(instantiation_error, context(Ctx, _)))
+    ;   A = fresh(Vs)
+    ->  check_vars(Vs, Ctx), D = fresh(Vs)
+    ;   A = [_|_]
+    ->  check_vars(A, Ctx), D = exact(A)           % a partial or cyclic list raises
+    ;   A == []
+    ->  D = exact([])
+    ;   throw(error(domain_error(pos_argument, A), context(Ctx, _)))
+    ).
+
+apply_site(site(N, Map, Links, Quant), Callee, F0, F) :-
     (   Callee == 0
     ->  bdd_false(F)
     ;   ( Callee == 1 ; N =:= 0 )
     ->  F = F0
-    ;   call_function(Callee, N, Descs, Named, K, G),
+    ;   Max is N - 1,
+        bdd_rename_apart(Callee, Max, 1, Shifted),  % a term map has no entry for variable 0
+        bdd_rename(Shifted, Map, Renamed),
+        foldl(link, Links, Renamed, Linked),
+        quantify(Quant, Linked, G),
         bdd_and(F0, G, F)
     ).
 
-argument(A, D) :-
-    (   var(A)
-    ->  throw(error(instantiation_error, context(pos_call/4, _)))
-    ;   A = fresh(Vs)
-    ->  check_vars(Vs, pos_call/4), D = fresh(Vs)
-    ;   A = [_|_]
-    ->  check_vars(A, pos_call/4), D = exact(A)     % a partial or cyclic list raises
-    ;   A == []
-    ->  D = exact([])
-    ;   throw(error(domain_error(pos_argument, A), context(pos_call/4, _)))
-    ).
-
-call_function(Callee, N, Descs, Named, K, G) :-
-    free_numbers(127, K, Named, Temps),
-    foldl(target, Descs, Targets, Temps-[], []-RevLinks),
-    Map =.. [m|Targets],
-    Max is N - 1,
-    bdd_rename_apart(Callee, Max, 1, Shifted),      % a term map has no entry for variable 0
-    bdd_rename(Shifted, Map, Renamed),
-    foldl(link, RevLinks, Renamed, Linked),
-    (   Temps == []
-    ->  G = Linked
-    ;   Named == []
-    ->  bdd_restrict(-1, Linked, G)
-    ;   last(Named, Top), min_list(Temps, Low), Low > Top
-    ->  bdd_restrict(Top, Linked, G)
-    ;   foldl(bdd_restrict_var, Temps, Linked, G)
-    ).
+quantify(none, G, G).
+quantify(below(T), G0, G) :- bdd_restrict(T, G0, G).
+quantify(vars(Vs), G0, G) :- foldl(bdd_restrict_var, Vs, G0, G).
 
 needs_temporary(exact([_])) :- !, fail.
 needs_temporary(exact(_)).

@@ -12,6 +12,7 @@
 :- use_module(library(bdds)).
 :- use_module(library(bdds_pos)).
 :- use_module(truth).
+:- use_module('../swi/child').
 
 universe(small, [0, 1, 2, 3, 4]).
 universe(spread, [2, 64, 125, 126, 127]).
@@ -152,7 +153,10 @@ test(random_calls, [forall(case(_, U, Seed))]) :-
     random_function(U, F0, T0),
     pos_call(Callee, Args, F0, F),
     include(call_allows(U, N, CT, Args), T0, E),
-    same(U, F, E, call(Seed, Args)).
+    same(U, F, E, call(Seed, Args)),
+    pos_call_site(Args, Site),
+    pos_apply(Site, Callee, F0, F1),
+    ok(F1 == F, site(Seed)).
 
 % Caller variables among the top numbers: the temporaries go below them, in the gaps.
 test(temporaries_between_caller_variables) :-
@@ -172,6 +176,14 @@ test(terminal_callees) :-
     pos_call(0, [[1], [2, 3]], F0, B), pos_bottom(B),
     pos_call(1, [[1], [2, 3]], F0, F0),
     pos_call(1, [], F0, F0).
+
+% A site holds no function: it outlives the store.
+test(site_across_reset) :-
+    pos_call_site([[7, 8], fresh([9])], Site),
+    pos_reset,
+    pos_iff(0, [1], 1, Callee),
+    pos_apply(Site, Callee, 1, F),
+    pos_implies([7, 8], [9], 1, F).             % exists t0, t1: (t0 <-> 7 /\ 8), (t1 -> 9), t0 <-> t1
 
 test(call_with_127_arguments) :-
     numlist(0, 126, Vs),
@@ -336,6 +348,29 @@ test(nrev_x_iff_r) :-
 
 :- end_tests(pos_fixpoints).
 
+:- begin_tests(pos_pldoc).
+
+% A child swipl collects the comments (doc_collect/1 must be on before the module loads)
+% and writes documented(PI, ModeLine) or undocumented(PI), one a line.
+test(every_export_documented, true(Undocumented-Wrong == []-[])) :-
+    G = 'use_module(library(pldoc)), use_module(library(pldoc/doc_process)), doc_collect(true), use_module(library(bdds_pos)), module_property(bdds_pos, exports(Ex)), forall(member(PI, Ex), (( doc_comment(bdds_pos:PI, _, _, C) -> split_string(C, "\\n", "", [L|_]), writeq(documented(PI, L)) ; writeq(undocumented(PI)) ), nl))',
+    swipl_child(['-g', G, '-t', halt], Text),
+    split_string(Text, "\n", "", Lines0), exclude(==(""), Lines0, Lines),
+    maplist([L, T]>>term_string(T, L), Lines, Terms),
+    module_property(bdds_pos, exports(Ex)), length(Ex, N), length(Terms, N),
+    findall(PI, member(undocumented(PI), Terms), Undocumented),
+    findall(PI-L, ( member(documented(PI, L), Terms), \+ mode_line(PI, L) ), Wrong).
+
+:- end_tests(pos_pldoc).
+
+% "%!  name(+A, -B) is det." (or semidet) with as many arguments as the predicate has.
+mode_line(Name/Arity, Line) :-
+    string_concat("%!  ", Rest, Line),
+    (   sub_string(Rest, B, _, 0, " is det.") ; sub_string(Rest, B, _, 0, " is semidet.") ), !,
+    sub_string(Rest, 0, B, _, Head),
+    term_string(T, Head),
+    functor(T, Name, Arity).
+
 :- begin_tests(pos_errors).
 
 test(bad_input, [forall(bad_call(Goal, Formal, PI))]) :-
@@ -375,4 +410,6 @@ bad_call((many(128, Vs), pos_call(1, [Vs, [0, 1]], 1, _)),       % 128 named + 2
 bad_call((many(127, Vs), pos_call(1, [Vs, [0, 1]], 1, _)),       % 127 named + 2 temporaries
          representation_error(pos_variables), pos_call/4).
 bad_call((many(126, Vs), pos_call(1, [Vs, [0, 1]], 1, _)), succeeded, _).   % exactly 128
+bad_call(pos_call_site([[1], foo], _), domain_error(pos_argument, foo), pos_call_site/2).
+bad_call(pos_apply(foo, 1, 1, _), domain_error(pos_call_site, foo), pos_apply/4).
 bad_call(pos_meet(1, 12345, _), domain_error(bdd, 12345), bdd_and/3).
