@@ -14,10 +14,12 @@ constexpr int kMappingSize = 255;
 extern std::int32_t mapping[kMappingSize];
 
 // An input error whose culprit the host knows as a term: `code` is one of the BDDS_*
-// codes of host_interface.h, with its culprit flag.
+// codes of host_interface.h, with its culprit flag; `argno` the predicate's argument that
+// is at fault, 0 for the one its stub names by default.
 struct host_error {
     int code;
     SP_word culprit;
+    int argno = 0;
 };
 
 // Fills array[1..arity] from a compound term; 0 for a term without a functor or with an
@@ -25,7 +27,8 @@ struct host_error {
 // Throws host_error for more arguments than `mapping` holds.
 int explode_term(SP_term_ref term, std::int32_t array[], std::int32_t* count, SP_term_ref* bad = nullptr);
 // Fills array[0..count-1] with the elements of a (possibly improper) list. Throws
-// host_error for an element that is not a 32-bit integer or for more elements than fit.
+// host_error for an element that is not a 32-bit integer, or BDDS_LONG_LIST after
+// kMappingSize elements when another cell follows (a cyclic list ends there too).
 void list_to_array(SP_term_ref list, std::int32_t array[], std::int32_t* count);
 
 bdd bdd_rename(bdd f, SP_term_ref map);

@@ -45,7 +45,9 @@ void glue_error(const char* name, int arity, int argno, int code, SP_word culpri
  * no loaded object defines it, the library prints on C's stdout. */
 void glue_put_text(const char* text, size_t length);
 
-/* Expected-type codes of a failed conversion: the culprit is the argument term. */
+/* Expected-type codes of a failed conversion: the culprit is the argument term. A host whose
+ * glue_get_string refuses a text holding a NUL character answers the 0x200 report that follows
+ * for that argument with domain_error(file_name, Arg), not a type error. */
 #define BDDS_EXPECTED_INTEGER 0x300 /* instantiation_error, or type_error(integer, Arg) */
 #define BDDS_EXPECTED_TEXT 0x200    /* instantiation_error, or type_error(atom, Arg) */
 
@@ -61,6 +63,11 @@ void glue_put_text(const char* text, size_t length);
 #define BDDS_RESOURCE_MEMORY 0x307     /* resource_error(memory) */
 #define BDDS_OPEN_PERMISSION 0x308     /* permission_error(open, source_sink, Culprit) */
 #define BDDS_OPEN_EXISTENCE 0x309      /* existence_error(source_sink, Culprit) */
+/* A list with more cells than the reader takes, the culprit a term reference to the list as
+ * passed: type_error(list, Culprit) when the list is cyclic, else representation_error(max_arity).
+ * Only the host can tell a cyclic list from a long one; the library stops reading either way. */
+#define BDDS_LONG_LIST 0x30A
+#define BDDS_IO_WRITE 0x30B /* io_error(write, Culprit): writing or closing a file failed */
 #define BDDS_CULPRIT_VALUE 0x1000
 #define BDDS_CULPRIT_REF 0x2000 /* the culprit word is a term reference whose term is the culprit */
 /* Added to BDDS_CULPRIT_VALUE where the value does not fit an intptr_t (a 32-bit host): the

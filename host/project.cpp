@@ -1,6 +1,7 @@
 // Projection onto the variables of a Prolog list: every variable of f that the list does
 // not name is quantified away, in ascending order. The list is read and checked in full
-// before the first quantification.
+// before the first quantification; like every list it holds at most kMappingSize elements,
+// so a cyclic list ends the walk too.
 #include "host/host.hpp"
 #include "projection/projection.hpp"
 #include "store/memo.hpp"
@@ -31,11 +32,13 @@ bdd bdd_proj_onto_exists(bdd f, SP_term_ref vars) {
     std::int32_t flags[kFlagCount] = {};
     mark_vars(f, flags);
     SP_put_term(cursor, vars);
-    while (SP_get_list(cursor, head, cursor)) {
+    for (int n = 0; SP_get_list(cursor, head, cursor); ++n) {
         std::int32_t v;
         if (!SP_get_integer(head, &v))
             throw host_error{BDDS_TYPE_INTEGER | BDDS_CULPRIT_REF, static_cast<SP_word>(head)};
         if (v < 0 || v >= kFlagCount) throw input_error{input_fault::domain_bdd_variable, v};
+        if (n == kMappingSize)
+            throw host_error{BDDS_LONG_LIST | BDDS_CULPRIT_REF, static_cast<SP_word>(vars)};
         flags[v] = 0;
     }
     for (int v = 0; v < kFlagCount; ++v)

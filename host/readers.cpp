@@ -34,7 +34,8 @@ void list_to_array(SP_term_ref list, std::int32_t array[], std::int32_t* count) 
         std::int32_t v;
         if (!SP_get_integer(head, &v))
             throw host_error{BDDS_TYPE_INTEGER | BDDS_CULPRIT_REF, static_cast<SP_word>(head)};
-        if (*count == kMappingSize) throw host_error{BDDS_MAX_ARITY, 0};
+        if (*count == kMappingSize)
+            throw host_error{BDDS_LONG_LIST | BDDS_CULPRIT_REF, static_cast<SP_word>(list)};
         array[(*count)++] = v;
     } while (SP_get_list(tail, head, tail));
 }
@@ -42,6 +43,13 @@ void list_to_array(SP_term_ref list, std::int32_t array[], std::int32_t* count) 
 namespace {
 
 [[noreturn]] void bad_variable(std::int64_t v) { throw input_error{input_fault::domain_bdd_variable, v}; }
+
+// The variable argument V of bdd_iff/3 (its first), as against an element of its list.
+void check_first_variable(int v) {
+    if (!is_variable(v))
+        throw host_error{BDDS_DOMAIN_BDD_VARIABLE | BDDS_CULPRIT_VALUE,
+                         static_cast<SP_word>(static_cast<std::intptr_t>(v)), 1};
+}
 
 // Reads a list of variables into mapping[0..n-1] as a set: ascending, each once.
 int read_variable_set(SP_term_ref vars) {
@@ -86,7 +94,7 @@ bdd bdd_reverse_rename(bdd f, SP_term_ref map) {
 }
 
 bdd bdd_iff_conj_list(int v, SP_term_ref vars) {
-    if (!is_variable(v)) bad_variable(v);
+    check_first_variable(v);
     const int n = read_variable_set(vars);
     return iff_conj_array(v, n, mapping);
 }

@@ -3,6 +3,9 @@
 // by adding kVisited to its `value` (variables stay below it), and the restoring pass takes
 // every mark off again. bdd_to_dot marks nothing unless the file is open, and once it has
 // marked it always restores, so no mark outlives an export. Neither pass makes a node.
+// A write or close that fails (a full disk) removes the partial file if it is a regular one.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 
@@ -75,15 +78,25 @@ int bdd_to_dot(const char* name, bdd f) {
     errno = 0;
     std::FILE* file = std::fopen(name, "w");
     if (file == nullptr) return errno != 0 ? errno : EIO;
-    const unmark_on_exit unmark{f};
-    std::fprintf(file, "digraph g {\n");
-    std::fprintf(file, "subgraph cluster0 {\n");
-    std::fprintf(file, "node [shape = circle]\n");
-    dot_printOut(file, f);
-    std::fprintf(file, "}\n");
-    std::fprintf(file, "}\n");
-    std::fclose(file);
-    return 0;
+    struct stat info;
+    const bool regular = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+    int err = 0;
+    {
+        const unmark_on_exit unmark{f};
+        std::fprintf(file, "digraph g {\n");
+        std::fprintf(file, "subgraph cluster0 {\n");
+        std::fprintf(file, "node [shape = circle]\n");
+        dot_printOut(file, f);
+        std::fprintf(file, "}\n");
+        std::fprintf(file, "}\n");
+        errno = 0;
+        if (std::fflush(file) != 0 || std::ferror(file)) err = errno != 0 ? errno : EIO;
+    }
+    errno = 0;
+    if (std::fclose(file) != 0 && err == 0) err = errno != 0 ? errno : EIO;
+    if (err == 0) return 0;
+    if (regular) std::remove(name);  // a partial graph is no graph; a device (/dev/full) stays
+    return -err;
 }
 
 int bdd_print_dot(const char* name, bdd f) { return bdd_to_dot(name, f); }

@@ -24,8 +24,9 @@ void printOut(bdd f, text_sink sink = nullptr);
 // returns count plus the lines printed. The sets are as they were when it returns.
 int print_paths(bdd f, bitset& then_set, bitset& else_set, int count, text_sink sink = nullptr);
 
-// Graph export to the file `name` (replaced). Returns 0, or the errno of the failed open;
-// then nothing is written and no node is marked. While it runs, visited nodes carry a mark
+// Graph export to the file `name` (replaced). Returns 0; the errno of a failed open (then
+// nothing is written and no node is marked); or minus the errno of a failed write or close
+// (then a regular file is removed again). While it runs, visited nodes carry a mark
 // (value + 128) that is always removed before it returns.
 int bdd_print_dot(const char* name, bdd f);
 int bdd_to_dot(const char* name, bdd f);

@@ -117,6 +117,7 @@ struct call_result {
     word error;          // the raised term when outcome is error
     bool stack_intact;   // the stub gave back every term reference it took
     bool status_intact;  // the frame's status word was 1 on return
+    int rc;              // what the stub returned
 };
 
 class host {
@@ -143,6 +144,13 @@ public:
     word error_term(word formal, const char* name, int arity);
     SP_call_frame* current_frame() const { return frame_; }
     std::optional<word> pending_error() const { return pending_; }
+    void refuse_file_name() { refused_file_name_ = true; }
+    bool is_cyclic_list(word list) const;
+
+    // For tests, a host that leaves the status word set when it records an error (the
+    // interface leaves clearing it to the host), and the argument number of the last report.
+    void keep_status_on_error(bool keep) { keep_status_ = keep; }
+    int last_argno() const { return last_argno_; }
 
 private:
     term_store terms_;
@@ -151,6 +159,9 @@ private:
     SP_call_frame* frame_ = nullptr;
     std::optional<word> pending_;
     std::vector<std::unique_ptr<char[]>> call_texts_;
+    bool refused_file_name_ = false;
+    bool keep_status_ = false;
+    int last_argno_ = 0;
 };
 
 // The one host the C functions work on.

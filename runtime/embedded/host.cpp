@@ -81,7 +81,7 @@ word host::error_term(word formal, const char* name, int arity) {
 
 // The formal term for each code; the resource's own codes are listed in host_interface.h.
 void host::record_error(const char* name, int arity, int argno, int code, SP_word culprit) {
-    (void)argno;                                // the culprit says which argument it was
+    last_argno_ = argno;                        // the culprit says which argument it was
     if (frame_ == nullptr || pending_) return;  // outside a call, or a second report
     term_store& t = terms_;
     const word c = culprit_term(code, culprit);
@@ -96,7 +96,10 @@ void host::record_error(const char* name, int arity, int argno, int code, SP_wor
             formal = unbound ? t.atom("instantiation_error") : two("type_error", "integer", c);
             break;
         case BDDS_EXPECTED_TEXT:
-            formal = unbound ? t.atom("instantiation_error") : two("type_error", "atom", c);
+            if (refused_file_name_)
+                formal = two("domain_error", "file_name", c);
+            else
+                formal = unbound ? t.atom("instantiation_error") : two("type_error", "atom", c);
             break;
         case BDDS_DOMAIN_BDD:
             formal = two("domain_error", "bdd", c);
@@ -123,12 +126,40 @@ void host::record_error(const char* name, int arity, int argno, int code, SP_wor
         case BDDS_OPEN_EXISTENCE:
             formal = two("existence_error", "source_sink", c);
             break;
+        case BDDS_LONG_LIST:
+            formal = is_cyclic_list(c) ? two("type_error", "list", c)
+                                       : one("representation_error", t.atom("max_arity"));
+            break;
+        case BDDS_IO_WRITE:
+            formal = two("io_error", "write", c);
+            break;
         default:  // a code this host does not know: say so rather than guess
             formal = one("system_error", t.compound(t.atom_of(t.atom("bdds_error_code")), {t.integer(code)}));
             break;
     }
     pending_ = error_term(formal, name, arity);
-    frame_->status = 0;
+    if (!keep_status_) frame_->status = 0;
+}
+
+// Brent's walk: a list that comes back to a cell it passed is cyclic. Unification here
+// never builds one, but a host cannot trust that of every term it is handed.
+bool host::is_cyclic_list(word list) const {
+    const term_store& t = terms_;
+    auto next = [&](word l) -> word {
+        const word d = t.deref(l);
+        if (t.kind(d) != term_kind::compound || t.atom_of(d) != kDot || t.arity(d) != 2) return 0;
+        return t.deref(t.arg(d, 2));
+    };
+    word slow = t.deref(list), fast = next(slow);
+    for (std::size_t power = 1, steps = 1; fast != 0; fast = next(fast), ++steps) {
+        if (fast == slow) return true;
+        if (steps == power) {
+            slow = fast;
+            power *= 2;
+            steps = 0;
+        }
+    }
+    return false;
 }
 
 call_result host::call(SP_stub stub, std::span<const word> args) {
@@ -149,7 +180,7 @@ call_result host::call(SP_stub stub, std::span<const word> args) {
     } catch (...) {
         threw = true;
     }
-    call_result r{call_outcome::failure, 0, top_ == mark, frame.status == 1};
+    call_result r{call_outcome::failure, 0, top_ == mark, frame.status == 1, rc};
     if (threw && !pending_) {
         pending_ = terms_.compound(kError, {terms_.compound(terms_.atom_of(terms_.atom("system_error")),
                                                             {terms_.atom("foreign_exception")}),
@@ -165,6 +196,7 @@ call_result host::call(SP_stub stub, std::span<const word> args) {
     frame_ = outer;
     pending_ = outer_pending;
     call_texts_.clear();
+    refused_file_name_ = false;
     return r;
 }
 
@@ -250,12 +282,15 @@ BDDS_HOST_EXPORT int glue_get_integer(SP_word arg, int32_t* value) {
     return 1;
 }
 
-// Atoms only; the text is a copy that lives until the call ends.
+// Atoms only; the text is a copy that lives until the call ends. An atom holding a NUL
+// would name another file: it is refused, and the report that follows says so.
 BDDS_HOST_EXPORT int glue_get_string(SP_word arg, char** text) {
     auto& h = the_host();
     auto& t = h.terms();
     if (text == nullptr || !t.valid(arg) || t.kind(arg) != term_kind::atom) return 0;
-    *text = const_cast<char*>(h.call_text(t.atom_text(t.atom_of(arg))));
+    const std::string& name = t.atom_text(t.atom_of(arg));
+    if (name.find('\0') != std::string::npos) return h.refuse_file_name(), 0;
+    *text = const_cast<char*>(h.call_text(name));
     return 1;
 }
 

@@ -35,6 +35,9 @@ bool put_formal(term_t formal, int code, term_t c) {
         case BDDS_TYPE_INTEGER:
             return put_type(formal, "integer", c);
         case BDDS_EXPECTED_TEXT:
+            if (current_call()->refused_file_name)
+                return PL_unify_term(formal, PL_FUNCTOR_CHARS, "domain_error", 2, PL_CHARS, "file_name",
+                                     PL_TERM, c);
             return put_type(formal, "atom", c);
         case BDDS_TYPE_CALLABLE:
             return put_type(formal, "callable", c);
@@ -53,6 +56,11 @@ bool put_formal(term_t formal, int code, term_t c) {
         case BDDS_OPEN_EXISTENCE:
             return PL_unify_term(formal, PL_FUNCTOR_CHARS, "existence_error", 2, PL_CHARS, "source_sink",
                                  PL_TERM, c);
+        case BDDS_LONG_LIST:
+            if (PL_skip_list(c, 0, nullptr) == PL_CYCLIC_TERM) return put_type(formal, "list", c);
+            return PL_unify_term(formal, PL_FUNCTOR_CHARS, "representation_error", 1, PL_CHARS, "max_arity");
+        case BDDS_IO_WRITE:
+            return PL_unify_term(formal, PL_FUNCTOR_CHARS, "io_error", 2, PL_CHARS, "write", PL_TERM, c);
     }
     // A code this host does not know: the library and the host disagree.
     return PL_unify_term(formal, PL_FUNCTOR_CHARS, "system_error", 1, PL_FUNCTOR_CHARS, "bdds_error_code", 1,

@@ -4,6 +4,7 @@
 // cross as 32-bit words: -2^31..2^32-1 in as arguments (a reference comes back as the word
 // it was handed out as), -2^31..2^31-1 inside lists and maps, the unsigned value out.
 #include <climits>
+#include <cstring>
 
 #include "runtime/swi/swi_host.hpp"
 
@@ -116,12 +117,19 @@ int glue_get_integer(SP_word arg, int32_t* value) {
 
 // Atoms and strings are text, in the encoding SWI uses for file names; the buffer lives
 // until the predicate call returns. Text that encoding cannot hold gets SWI's own
-// representation error, as open/3 would, and that report stands over the stub's.
+// representation error, as open/3 would, and that report stands over the stub's. Text
+// holding a NUL would name another file: it is refused, and the stub's report of the
+// argument becomes domain_error(file_name, Arg), again as open/3 has it.
 int glue_get_string(SP_word arg, char** text) {
     const term_t t = static_cast<term_t>(arg);
     constexpr unsigned kText = CVT_ATOM | CVT_STRING | REP_FN | BUF_STACK;
-    if (PL_get_chars(t, text, kText)) return 1;
-    if ((PL_is_atom(t) || PL_is_string(t)) && !PL_get_chars(t, text, kText | CVT_EXCEPTION))
+    size_t length = 0;
+    if (PL_get_nchars(t, &length, text, kText)) {
+        if (std::strlen(*text) == length) return 1;
+        running->refused_file_name = true;
+        return 0;
+    }
+    if ((PL_is_atom(t) || PL_is_string(t)) && !PL_get_nchars(t, &length, text, kText | CVT_EXCEPTION))
         running->frame.status = 0;
     return 0;
 }

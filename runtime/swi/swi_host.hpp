@@ -31,7 +31,8 @@ struct call_scope {
     SP_word slots[kSlots];
     term_t owned[kSlots];
     SP_call_frame frame;
-    SP_word frame_word;  // what the stub's parameter points at: the frame's address
+    SP_word frame_word;              // what the stub's parameter points at: the frame's address
+    bool refused_file_name = false;  // glue_get_string met a NUL: the next text report says so
 
 private:
     SP_term_ref top = 0;

@@ -17,11 +17,17 @@ bdd_print_dot(F, 1).
 bdd_print_dot(3, 1).
 bdd_print_dot(f(x), q).
 bdd_print_dot('/dev/null', q).
+bdd_variable(1, X), bdd_print_dot('/dev/full', X).
+bdd_variable(1, X), bdd_print_dot('/dev/null', X).
 
-% Integers outside 32 bits; references round-trip as unsigned 32-bit values.
+% Integers outside 32 bits; references round-trip as unsigned 32-bit values, while every
+% other integer argument is signed, so 2^31..2^32-1 are refused as written, never wrapped.
 bdd_and(4294967296, 1, R).
 bdd_and(-2147483649, 1, R).
 bdd_restrict(4294967295, 1, R).
+bdd_variable(1, X), bdd_rename_apart(X, 1, 4294967295, R).
+bdd_variable(2147483648, R).
+bdd_restrict(2147483647, 1, R), bdd_restrict(-2147483648, 1, R2).
 
 % Integers that name no live function.
 bdd_and(2, 1, R).

@@ -176,7 +176,7 @@ query generator::valid() {
         case 8: {  // projecting a ∧ b ∧ c onto a list naming a: a (numbers 128..254 keep nothing)
             const int c = var();
             std::vector<long long> keep{a};
-            for (int n = static_cast<int>(below(chance(5) ? 300 : 6)); n > 0; --n) {
+            for (int n = static_cast<int>(below(chance(5) ? 255 : 6)); n > 0; --n) {
                 const int v = static_cast<int>(below(255));
                 if (v != b && v != c) keep.push_back(v);
             }
@@ -293,8 +293,10 @@ query generator::bad_argument() {
                 4294967295LL,
                 (static_cast<long long>(200 + below(65000)) << 16) | static_cast<long long>(below(65536)),
                 2 + static_cast<long long>(below(65534))};
-            culprit = std::to_string(kind == 'i' ? 4294967296LL + static_cast<long long>(below(1000))
-                                                 : dead[below(8)]);
+            // A plain integer is signed: 2^31..2^32-1 do not wrap as they would for a reference.
+            const long long wide = chance(50) ? 4294967296LL : 2147483648LL;
+            culprit =
+                std::to_string(kind == 'i' ? wide + static_cast<long long>(below(1000)) : dead[below(8)]);
             formal =
                 kind == 'i' ? "type_error(integer," + culprit + ")" : "domain_error(bdd," + culprit + ")";
             break;
