@@ -145,7 +145,6 @@ public:
     SP_call_frame* current_frame() const { return frame_; }
     std::optional<word> pending_error() const { return pending_; }
     void refuse_file_name() { refused_file_name_ = true; }
-    bool is_cyclic_list(word list) const;
 
     // For tests, a host that leaves the status word set when it records an error (the
     // interface leaves clearing it to the host), and the argument number of the last report.

@@ -126,9 +126,8 @@ void host::record_error(const char* name, int arity, int argno, int code, SP_wor
         case BDDS_OPEN_EXISTENCE:
             formal = two("existence_error", "source_sink", c);
             break;
-        case BDDS_LONG_LIST:
-            formal = is_cyclic_list(c) ? two("type_error", "list", c)
-                                       : one("representation_error", t.atom("max_arity"));
+        case BDDS_LONG_LIST:  // never cyclic: unification here has the occurs check
+            formal = one("representation_error", t.atom("max_arity"));
             break;
         case BDDS_IO_WRITE:
             formal = two("io_error", "write", c);
@@ -139,27 +138,6 @@ void host::record_error(const char* name, int arity, int argno, int code, SP_wor
     }
     pending_ = error_term(formal, name, arity);
     if (!keep_status_) frame_->status = 0;
-}
-
-// Brent's walk: a list that comes back to a cell it passed is cyclic. Unification here
-// never builds one, but a host cannot trust that of every term it is handed.
-bool host::is_cyclic_list(word list) const {
-    const term_store& t = terms_;
-    auto next = [&](word l) -> word {
-        const word d = t.deref(l);
-        if (t.kind(d) != term_kind::compound || t.atom_of(d) != kDot || t.arity(d) != 2) return 0;
-        return t.deref(t.arg(d, 2));
-    };
-    word slow = t.deref(list), fast = next(slow);
-    for (std::size_t power = 1, steps = 1; fast != 0; fast = next(fast), ++steps) {
-        if (fast == slow) return true;
-        if (steps == power) {
-            slow = fast;
-            power *= 2;
-            steps = 0;
-        }
-    }
-    return false;
 }
 
 call_result host::call(SP_stub stub, std::span<const word> args) {

@@ -3,8 +3,10 @@
 // every line in its exact format, and the graph it describes is rebuilt with make_node and must
 // be the exported function. Also: no mark outlives an export, a failed open writes and marks nothing.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -315,6 +317,33 @@ TEST_F(GraphExport, FailedOpenWritesNothingAndMarksNothing) {
     std::set<fs::path> entries;
     for (const auto& e : fs::directory_iterator(dir_)) entries.insert(e.path());
     EXPECT_EQ(entries, std::set<fs::path>{dir_ / "plain"});
+}
+
+// The exit status of an export limited to 64 bytes: 0 when it reports EFBIG, leaves no file
+// and no mark.
+int export_under_size_limit(const fs::path& p, bdd f,
+                            const std::map<bdd, std::tuple<int, bdd, bdd>>& before) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{64, 64};
+    setrlimit(RLIMIT_FSIZE, &small);
+    const int err = bdd_print_dot(p.c_str(), f);
+    for (const auto& [r, fields] : before)
+        if (node_at(r).value != std::get<0>(fields)) return 3;
+    return err != -EFBIG ? 1 : fs::exists(p) ? 2 : 0;
+}
+
+// A write that fails after a good open (a full disk): minus the errno, no mark left, and the
+// partial file gone when it is a regular one; /dev/full is a device and stays.
+TEST_F(GraphExport, FailedWriteRemovesThePartialFileAndMarksNothing) {
+    const bdd f = lub(glb(variableRep(4), variableRep(9)), variableRep(70));
+    const auto before = reachable(f);
+    EXPECT_EQ(bdd_print_dot("/dev/full", f), -ENOSPC);
+    expect_unchanged(before);
+    EXPECT_TRUE(fs::exists("/dev/full"));
+
+    // A file size limit makes the disk full for one child process.
+    const fs::path p = dir_ / "partial.dot";
+    EXPECT_EXIT(std::_Exit(export_under_size_limit(p, f, before)), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -83,6 +83,13 @@ test(integer_in_outside_32_bits, forall((mode(Name, _), position(Name, [i, b], N
     call_with(Name, N, Bad, Goal), mode(Name, Modes), length(Modes, A),
     raises(Goal, type_error(integer, Bad), Name/A).
 
+% A plain integer is signed: the upper half of the unsigned range, which a reference takes,
+% is refused as written rather than wrapped to a negative number.
+test(plain_integer_in_beyond_signed_32_bits, forall((mode(Name, _), position(Name, [i], N),
+                                                     member(Bad, [2147483648, 4294967295])))) :-
+    call_with(Name, N, Bad, Goal), mode(Name, Modes), length(Modes, A),
+    raises(Goal, type_error(integer, Bad), Name/A).
+
 test(integer_in_unbound, forall((mode(Name, _), position(Name, [i, b], N)))) :-
     call_with(Name, N, _, Goal), mode(Name, Modes), length(Modes, A),
     raises(Goal, instantiation_error, Name/A).
@@ -198,6 +205,45 @@ test(dot_file_cannot_be_opened) :-
           \+ exists_file(Missing) ),
         delete_directory(Dir)).
 
+% A cyclic list is no list, wherever it is read, and the culprit is the list as passed; a
+% finite list longer than the readers take is too long, whatever its tail.
+test(cyclic_list, forall((member(Make, [cycle1, cycle3, lasso, long_lasso]),
+                          member(Name-G-L, [bdd_and_list-bdd_and_list(L, _),
+                                            bdd_iff-bdd_iff(0, L, _),
+                                            bdd_proj_onto_exists-bdd_proj_onto_exists(1, L, _)])))) :-
+    call(Make, L),
+    catch(G, error(Formal, context(PI, _)), true),
+    Formal = type_error(list, C), C == L, functor(G, Name, A), PI == Name/A.
+
+test(long_list, forall(member(Tail, [[], foo, _]))) :-
+    numlist(0, 255, N256), maplist(mod128, N256, V256), append(V256, Tail, L),
+    V256 = [_|V255], append(V255, Tail, L255),
+    x(1, X1),
+    raises(bdd_proj_onto_exists(X1, L, _), representation_error(max_arity), bdd_proj_onto_exists/3),
+    raises(bdd_and_list(L, _), representation_error(max_arity), bdd_and_list/2),
+    bdd_proj_onto_exists(X1, L255, R), R == X1.
+
+test(file_name_holding_nul, forall(member(Make, [atom, string]))) :-
+    tmp_file(bdds_nul, Dir), make_directory(Dir),
+    atomic_list_concat([Dir, '/g', '\0', '.dot'], A),
+    ( Make == atom -> File = A ; atom_string(A, File) ),
+    atom_concat(Dir, '/g', Cut),
+    call_cleanup(( raises(bdd_print_dot(File, 1), domain_error(file_name, File), bdd_print_dot/2),
+                   \+ exists_file(Cut) ),
+                 delete_directory(Dir)).
+
+% A full disk: an error, and the export leaves no mark behind (a marked node would be left
+% out of the next export).
+test(dot_write_fails) :-
+    x(2, A), x(5, B), bdd_or(A, B, F),
+    tmp_file(bdds_before, P1), tmp_file(bdds_after, P2),
+    bdd_print_dot(P1, F),
+    raises(bdd_print_dot('/dev/full', F), io_error(write, '/dev/full'), bdd_print_dot/2),
+    bdd_print_dot(P2, F),
+    read_file_to_string(P1, S1, []), read_file_to_string(P2, S2, []),
+    delete_file(P1), delete_file(P2),
+    S1 == S2.
+
 % After all the errors above the store is as before and goes on working.
 test(store_usable_after_errors) :-
     catch(bdd_and(a, 1, _), _, true),
@@ -207,3 +253,8 @@ test(store_usable_after_errors) :-
 :- end_tests(bdds_input_errors).
 
 mod128(I, V) :- V is I mod 128.
+
+cycle1(L) :- L = [1|L].
+cycle3(L) :- L = [1, 2, 3|L].
+lasso(L) :- T = [3, 4|T], L = [1, 2|T].
+long_lasso(L) :- numlist(1, 300, P), maplist(mod128, P, Vs), T = [7|T], append(Vs, T, L).
