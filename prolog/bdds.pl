@@ -52,11 +52,15 @@ store, so equal functions are equal integers. References are unsigned
     bdd_print_dot(+File, +F)         F as a Graphviz DOT graph in File
 
 Bad input raises error(Formal, context(Name/Arity, _)): instantiation_error,
-type_error(integer, X) (also for integers outside -2^31..2^32-1),
-type_error(atom, File), domain_error(bdd, X) for an integer that is no live
-reference, domain_error(bdd_variable, V), representation_error(max_arity),
-permission_error(open, source_sink, File), existence_error(source_sink, File)
-or resource_error(memory); the store stays as it was.
+type_error(integer, X) (for a reference also outside -2^31..2^32-1, for any
+other integer argument outside -2^31..2^31-1), type_error(atom, File),
+domain_error(bdd, X) for an integer that is no live reference,
+domain_error(bdd_variable, V), representation_error(max_arity) for a list of
+more than 255 elements, type_error(list, L) for a cyclic list,
+domain_error(file_name, File) for a name holding a NUL,
+permission_error(open, source_sink, File), existence_error(source_sink, File),
+io_error(write, File) when the DOT file cannot be written to the end (the
+partial file is removed) or resource_error(memory); the store stays as it was.
 
 The store is global to the process: calls from several threads are
 serialised. bdd_print/1 writes on current_output, as write/1 does.
