@@ -29,6 +29,8 @@
 :- use_module(library(bdds)).
 :- use_module(library(lists)).
 :- use_module(library(apply)).
+% No library(yall) here: loading it changes how every module compiled later reads its
+% lambdas (free variables become local), which a library must not do to its users.
 
 /** <module> The Pos groundness domain over library(bdds)
 
@@ -59,9 +61,12 @@ The convention that pos_call/4 and pos_project_below/3 rely on:
     temporary for every argument that is not a single variable. pos_call/4
     takes them from the top numbers that the arguments do not name, and
     quantifies them away again, so the caller's other variables stay as they
-    are. A call that needs more than 128 numbers at once is refused. An
-    analyser that evaluates a clause many times prepares each call once with
-    pos_call_site/2 and applies it with pos_apply/4.
+    are. A call that needs more than 128 numbers at once is refused.
+
+An analyser that evaluates a clause many times does the syntactic work once:
+pos_mgu/3 for its unifications (then pos_iff/4 at each round, where
+pos_unify/5 would unify again) and pos_call_site/2 for its calls (then
+pos_apply/4, where pos_call/4 would prepare the call again).
 
 **Errors.** A variable number that is not an integer 0..127 raises
 `error(domain_error(bdd_variable, V), context(Pred, _))`, a non-integer
@@ -256,9 +261,11 @@ representative(C, K, S, S) :-
 
 put_key(C, K) :- put_attr(C, bdds_pos, K).
 
+key_of(C, K) :- get_attr(C, bdds_pos, K).
+
 class_pair(C, K, K-Ks) :-
     term_variables(C, Ws),
-    maplist([W, KW]>>get_attr(W, bdds_pos, KW), Ws, Ks0),
+    maplist(key_of, Ws, Ks0),
     sort(Ks0, Ks).
 
 %!  pos_meet(+F, +G, -R) is det.
@@ -280,7 +287,10 @@ pos_join(F, G, R) :-
 pos_meet_list(Fs, R) :-
     check_list(Fs, pos_meet_list/2),
     bdd_true(T),
-    foldl([F, R0, R1]>>bdd_and(R0, F, R1), Fs, T, R).
+    foldl(meet_into, Fs, T, R).
+
+meet_into(F, R0, R) :- bdd_and(R0, F, R).
+join_into(F, R0, R) :- bdd_or(R0, F, R).
 
 %!  pos_join_list(+Fs, -R) is det.
 %
@@ -288,7 +298,7 @@ pos_meet_list(Fs, R) :-
 pos_join_list(Fs, R) :-
     check_list(Fs, pos_join_list/2),
     bdd_false(B),
-    foldl([F, R0, R1]>>bdd_or(R0, F, R1), Fs, B, R).
+    foldl(join_into, Fs, B, R).
 
 %!  pos_project(+Live, +F, -R) is det.
 %
@@ -378,7 +388,7 @@ call_site(Args, Ctx, site(N, Map, Links, Quant)) :-
         throw(error(representation_error(pos_variables), context(Ctx, Msg)))
     ;   true
     ),
-    foldl([D, Vs0, Vs]>>(arg(1, D, As), append(As, Vs0, Vs)), Descs, [], Named0),
+    foldl(named, Descs, [], Named0),
     sort(Named0, Named),
     include(needs_temporary, Descs, Temped),
     length(Temped, K),
@@ -401,6 +411,8 @@ call_site(Args, Ctx, site(N, Map, Links, Quant)) :-
     ->  Quant = below(Top)
     ;   Quant = vars(Temps)
     ).
+
+named(D, Vs0, Vs) :- arg(1, D, As), append(As, Vs0, Vs).
 
 argument(Ctx, A, D) :-
     (   var(A)
@@ -466,8 +478,10 @@ pos_entailed(F, Vs, Ground) :-
     check_vars(Vs, pos_entailed/3),
     (   F == 0
     ->  Ground = Vs
-    ;   include([V]>>bdd_entailed(F, V, 1), Vs, Ground)
+    ;   include(entailed(F), Vs, Ground)
     ).
+
+entailed(F, V) :- bdd_entailed(F, V, 1).
 
 %!  pos_ground_vars(+F, -Ground) is det.
 %

@@ -8,6 +8,7 @@
 :- use_module(library(plunit)).
 :- use_module(library(lists)).
 :- use_module(library(apply)).
+:- use_module(library(yall)).     % lambdas share only what they declare ({Free}/[X]>>Goal)
 :- use_module(library(random)).
 :- use_module(library(bdds)).
 :- use_module(library(bdds_pos)).
@@ -54,13 +55,13 @@ test(constraints_and_connectives, [forall(case(_, U, Seed))]) :-
     include(holds(U, Vs1), T0, E1),
     same(U, R1, E1, ground(Seed)),
     pos_iff(X, Vs1, F0, R2),
-    include([A]>>( holds(U, [X], A) -> holds(U, Vs1, A) ; \+ holds(U, Vs1, A) ), T0, E2),
+    include({U, X, Vs1}/[A]>>( holds(U, [X], A) -> holds(U, Vs1, A) ; \+ holds(U, Vs1, A) ), T0, E2),
     same(U, R2, E2, iff(Seed)),
     pos_implies(Vs1, Vs2, F0, R3),
-    include([A]>>( holds(U, Vs1, A) -> holds(U, Vs2, A) ; true ), T0, E3),
+    include({U, Vs1, Vs2}/[A]>>( holds(U, Vs1, A) -> holds(U, Vs2, A) ; true ), T0, E3),
     same(U, R3, E3, implies(Seed)),
     pos_equiv(Vs1, Vs2, F0, R4),
-    include([A]>>( holds(U, Vs1, A) -> holds(U, Vs2, A) ; \+ holds(U, Vs2, A) ), T0, E4),
+    include({U, Vs1, Vs2}/[A]>>( holds(U, Vs1, A) -> holds(U, Vs2, A) ; \+ holds(U, Vs2, A) ), T0, E4),
     same(U, R4, E4, equiv(Seed)),
     pos_meet(F0, G, R5), ord_intersection(T0, TG, E5), same(U, R5, E5, meet(Seed)),
     pos_join(F0, G, R6), ord_union(T0, TG, E6), same(U, R6, E6, join(Seed)),
@@ -99,20 +100,20 @@ test(project_forget_below, [forall(case(_, U, Seed))]) :-
     same(U, R2, E2, forget(Seed)),
     random_member(N, [0, 1, 3, 65, 126, 128]),
     pos_project_below(N, F, R3),
-    include([V]>>(V < N), U, Keep3), project_table(U, Keep3, T, E3),
+    include({N}/[V]>>(V < N), U, Keep3), project_table(U, Keep3, T, E3),
     same(U, R3, E3, below(Seed)).
 
 test(entailed_support_paths, [forall(case(_, U, Seed))]) :-
     random_function(U, F, T),
     random_vars(U, 4, Vs),
     pos_entailed(F, Vs, G1),
-    include([V]>>forall(member(A, T), holds(U, [V], A)), Vs, E1),
+    include({T, U}/[V]>>forall(member(A, T), holds(U, [V], A)), Vs, E1),
     ok(G1 == E1, entailed(Seed)),
     pos_ground_vars(F, G2),
-    (   T == [] -> numlist(0, 127, E2) ; include([V]>>forall(member(A, T), holds(U, [V], A)), U, E2) ),
+    (   T == [] -> numlist(0, 127, E2) ; include({T, U}/[V]>>forall(member(A, T), holds(U, [V], A)), U, E2) ),
     ok(G2 == E2, ground_vars(Seed)),
     pos_support(F, S),
-    include([V]>>( subtract(U, [V], K), project_table(U, K, T, P), P \== T ), U, ES),
+    include({U, T}/[V]>>( subtract(U, [V], K), project_table(U, K, T, P), P \== T ), U, ES),
     ok(S == ES, support(Seed)),
     pos_paths(F, Paths),
     paths_function(Paths, FP),
@@ -149,7 +150,7 @@ test(random_calls, [forall(case(_, U, Seed))]) :-
     random_table(CU, CT),
     table_function(CU, CT, Callee),
     length(Args, N),
-    maplist([Arg]>>( random_vars(U, 3, Vs), random_member(Arg, [Vs, Vs, fresh(Vs)]) ), Args),
+    maplist({U}/[Arg]>>( random_vars(U, 3, Vs), random_member(Arg, [Vs, Vs, fresh(Vs)]) ), Args),
     random_function(U, F0, T0),
     pos_call(Callee, Args, F0, F),
     include(call_allows(U, N, CT, Args), T0, E),

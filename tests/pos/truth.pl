@@ -15,6 +15,7 @@
 :- use_module(library(bdds)).
 :- use_module(library(lists)).
 :- use_module(library(apply)).
+:- use_module(library(yall)).     % lambdas share only what they declare ({Free}/[X]>>Goal)
 :- use_module(library(random)).
 
 assignments(U, All) :-
@@ -23,7 +24,7 @@ assignments(U, All) :-
     numlist(0, Top, All).
 
 mask(U, Vs, M) :-
-    foldl([V, M0, M1]>>( nth0(I, U, V) -> M1 is M0 \/ (1 << I) ; M1 = M0 ), Vs, 0, M).
+    foldl({U}/[V, M0, M1]>>( nth0(I, U, V) -> M1 is M0 \/ (1 << I) ; M1 = M0 ), Vs, 0, M).
 
 %!  holds(+U, +Vs, +A) is semidet.  Every variable of Vs (those of U) is true in A.
 holds(U, Vs, A) :-
@@ -31,7 +32,7 @@ holds(U, Vs, A) :-
     A /\ M =:= M.
 
 table_function(U, Table, F) :-
-    foldl([A, F0, F1]>>( minterm(U, 0, A, C), bdd_or(F0, C, F1) ), Table, 0, F).
+    foldl({U}/[A, F0, F1]>>( minterm(U, 0, A, C), bdd_or(F0, C, F1) ), Table, 0, F).
 
 minterm([], _, _, 1).
 minterm([V|Vs], I, A, C) :-
@@ -45,16 +46,16 @@ minterm([V|Vs], I, A, C) :-
 random_table(U, Table) :-
     assignments(U, All),
     random_member(P, [0.15, 0.5, 0.85, 1.0]),
-    include([_]>>(random_float < P), All, Table).
+    include({P}/[_]>>(random_float < P), All, Table).
 
 random_vars(U, MaxLen, Vs) :-
     random_between(0, MaxLen, N),
     length(Vs, N),
-    maplist([V]>>random_member(V, U), Vs).
+    maplist({U}/[V]>>random_member(V, U), Vs).
 
 %!  project_table(+U, +Keep, +Table, -Projected) is det.
 %   The assignments that agree on Keep with some assignment of Table.
 project_table(U, Keep, Table, Projected) :-
     mask(U, Keep, M),
     assignments(U, All),
-    include([A]>>( member(B, Table), B /\ M =:= A /\ M ), All, Projected).
+    include({Table, M}/[A]>>( member(B, Table), B /\ M =:= A /\ M ), All, Projected).
