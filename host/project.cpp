@@ -4,26 +4,13 @@
 // so a cyclic list ends the walk too.
 #include "host/host.hpp"
 #include "projection/projection.hpp"
-#include "store/memo.hpp"
 
 namespace bdds {
 
-namespace {
-void mark(bdd f, std::int32_t flags[], node_memo& seen) {
-    bdd unused;
-    while (!IS_TERMINAL(f) && !seen.find(f, unused)) {
-        seen.put(f, 1);
-        const node& n = node_at(f);
-        flags[n.value] = 1;
-        mark(n.fa, flags, seen);
-        f = n.tr;
-    }
-}
-}  // namespace
-
 void mark_vars(bdd f, std::int32_t flags[kFlagCount]) {
-    node_memo seen;
-    mark(f, flags, seen);
+    const bitset vars = support_up_to(f, MAXVAR - 1);
+    for (int v = 0; v < MAXVAR; ++v)
+        if (bitset_member(vars, v)) flags[v] = 1;
 }
 
 bdd bdd_proj_onto_exists(bdd f, SP_term_ref vars) {

@@ -3,26 +3,25 @@
 // of them (memoised per function in vars_entailed_computed_cache). A node is never the false
 // function, so a node that does not test v cannot entail it; and the set of a node is the
 // intersection of its children's sets, plus its own variable when its else-child is false.
-#include <type_traits>
-
 #include "projection/projection.hpp"
 
 namespace bdds {
 
 bitset tmp_bitset;
 
-namespace {
-// A cache entry's four set words are handed out as a bitset view; the layouts must agree.
-static_assert(sizeof(bitset) == sizeof(vars_entailed_entry::set) && std::is_standard_layout_v<bitset>);
-inline const bitset& as_bitset(const word (&set)[4]) { return *reinterpret_cast<const bitset*>(set); }
-}  // namespace
+word var_entailed_slot(const cache_key<2>& k) { return cache_slot(k[0] + k[1]); }
+word vars_entailed_slot(const cache_key<1>& k) { return cache_slot(k[0]); }
+
+computed_cache<2, word, var_entailed_slot> var_entailed_computed_cache{"var_entailed_computed_cache"};
+computed_cache<1, bitset, vars_entailed_slot> vars_entailed_computed_cache{"vars_entailed_computed_cache"};
 
 int var_entailed(bdd f, int v) {
     if (f == 0) return 1;  // false entails everything
     if (f == 1) return 0;  // true entails no variable
 
-    var_entailed_entry& e = var_entailed_computed_cache[var_entailed_slot(f, v)];
-    if (e.f == f && e.v == v) return static_cast<int>(e.result);
+    const cache_key<2> k{f, static_cast<word>(v)};
+    auto& e = var_entailed_computed_cache.probe(k);
+    if (e.holds(k)) return static_cast<int>(e.result);
 
     const node& n = node_at(f);
     int r;
@@ -33,7 +32,7 @@ int var_entailed(bdd f, int v) {
     else
         r = 0;  // f does not depend on v and is satisfiable
 
-    e = {f, v, static_cast<word>(r)};
+    var_entailed_computed_cache.store(e, k, static_cast<word>(r));
     return r;
 }
 
@@ -47,16 +46,16 @@ const bitset& vars_entailed(bdd f) {
         return tmp_bitset;
     }
 
-    vars_entailed_entry& e = vars_entailed_computed_cache[vars_entailed_slot(f)];
-    if (e.f == f) return as_bitset(e.set);
+    const cache_key<1> k{f};
+    auto& e = vars_entailed_computed_cache.probe(k);
+    if (e.holds(k)) return e.result;
 
-    const node& n = node_at(f);
-    bitset s = vars_entailed(n.tr);  // a copy: the else-side call overwrites tmp_bitset
-    bitset_intersect(s, vars_entailed(n.fa));
-    if (n.fa == 0) bitset_add(s, n.value);
+    const auto [top, f1, f0] = split(f);
+    bitset s = vars_entailed(f1);  // a copy: the else-side call overwrites tmp_bitset
+    bitset_intersect(s, vars_entailed(f0));
+    if (f0 == 0) bitset_add(s, top);
 
-    e.f = f;
-    for (int w = 0; w < 4; ++w) e.set[w] = s.word[w];
+    vars_entailed_computed_cache.store(e, k, s);
     tmp_bitset = s;
     return tmp_bitset;
 }

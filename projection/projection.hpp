@@ -44,6 +44,13 @@ int exists_glb(bdd f, bdd g);             // 1 when f ∧ g is satisfiable, else
 bdd restricted_glb(int t, bdd f, bdd g);  // restrictThresh(t, glb(f, g)) in one pass
 bdd bdd_restrict_var(int v, bdd f);
 bdd bdd_restrict(int t, bdd f);
+// restricted_glb's cache, keyed by (lo, hi): the result and the threshold it was made for.
+struct rglb_result {
+    bdd result;
+    std::int32_t threshold;
+};
+word rglb_slot(const cache_key<2>& k);
+extern computed_cache<2, rglb_result, rglb_slot> rglb_computed_cache;
 
 // Renaming (rename.cpp). A map sends each variable x <= max to map[x], a variable or -1
 // (quantified away); variables above max are quantified away.
@@ -53,6 +60,8 @@ bdd reverseRenameArray(bdd f, int n, const std::int32_t list[]);  // list[1..n]:
 bdd ite_var(int v, bdd g, bdd h);                                 // (v ∧ g) ∨ (¬v ∧ h), v a variable
 bdd ite_var_g(int v, bdd g, bdd h);                               // the same, g a terminal or above v
 bdd ite_var_h(int v, bdd g, bdd h);                               // the same, h a terminal or above v
+word ite_var_slot(const cache_key<3>& k);                         // key (v, g, h)
+extern computed_cache<3, bdd, ite_var_slot> ite_var_computed_cache;
 // Throw input_error{domain_bdd_variable, culprit} before any node is made: bdd_tagging when f
 // tests variable 64 (culprit 128); bdd_rename_apart when a variable i <= n of f would become
 // i + offset outside -1..127 (culprit that target; n above 127 acts as 127).
@@ -63,6 +72,7 @@ bdd bdd_rename_apart(bdd f, int n, int offset);
 // number outside 0..127, or a variable of f would become a position above 127).
 bool check_rename_targets(bdd f, int max, const std::int32_t map[], std::int64_t& culprit);
 bool check_reverse_rename(bdd f, int n, const std::int32_t list[], std::int64_t& culprit);
+bitset support_up_to(bdd f, int max);  // the variables up to max that f tests, one visit a node
 
 // Bi-implications (iff.cpp). Arrays are array[0..n-1], strictly ascending variables.
 bdd iff_conj_array(int v, int n, const std::int32_t array[]);          // v <-> ∧ of array \ {v}
@@ -70,7 +80,7 @@ bdd testing_iff_conj_array(int v, int n, const std::int32_t array[]);  // the sa
 bdd restricted_iff_conj_array(int v, int n, const std::int32_t array[], int t);
 bdd abstract_unify(bdd f, int v, int n, const std::int32_t array[], int t);
 bdd abstract_exit(bdd f, bdd g, int max, const std::int32_t map[], int t);
-// The host's check before the operations above: every element 0..127, strictly ascending.
+// Every element 0..127, strictly ascending: what the operations above require of an array.
 bool is_strictly_ascending_variables(int n, const std::int32_t a[]);
 
 // Entailment (entailment.cpp).
@@ -80,5 +90,9 @@ int var_entailed(bdd f, int v);  // 1 when f entails v; any v is accepted
 // next vars_entailed or initRep.
 const bitset& vars_entailed(bdd f);
 int bdd_entailed(bdd f, int v);
+word var_entailed_slot(const cache_key<2>& k);  // key (f, v)
+word vars_entailed_slot(const cache_key<1>& k);
+extern computed_cache<2, word, var_entailed_slot> var_entailed_computed_cache;
+extern computed_cache<1, bitset, vars_entailed_slot> vars_entailed_computed_cache;
 
 }  // namespace bdds

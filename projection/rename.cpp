@@ -1,6 +1,6 @@
 // Renaming through integer maps: renameArray rebuilds f bottom-up, joining the mapped
-// children with the single-variable if-then-else ite_var (and its one-sided forms ite_var_g,
-// ite_var_h, which share ite_var_computed_cache); reverseRenameArray, bdd_tagging and
+// children with the single-variable if-then-else ite_var (its one-sided forms ite_var_g and
+// ite_var_h only add their precondition); reverseRenameArray, bdd_tagging and
 // bdd_rename_apart build a map and call it. renameArray remembers per node within a call,
 // since the map and the bound are fixed for the call. The host checks its maps with
 // check_rename_targets / check_reverse_rename before any node is made; the core trusts them.
@@ -13,10 +13,10 @@ namespace bdds {
 
 std::int32_t rename_mapping[MAXVAR];
 
-namespace {
+word ite_var_slot(const cache_key<3>& k) { return cache_slot(k[0] + k[1] + 2 * k[2]); }
+computed_cache<3, bdd, ite_var_slot> ite_var_computed_cache{"ite_var_computed_cache"};
 
-// The level of a function in ite_var's case table: a terminal sits below every variable.
-inline int level(bdd f) { return IS_TERMINAL(f) ? MAXVAR : node_at(f).value; }
+namespace {
 
 bdd rename_rec(bdd f, int max, const std::int32_t map[], node_memo& memo) {
     if (IS_TERMINAL(f)) return f;  // constants keep no variables
@@ -32,7 +32,6 @@ bdd rename_rec(bdd f, int max, const std::int32_t map[], node_memo& memo) {
     return r;
 }
 
-// Marks in `vars` the variables up to max that f tests, one visit per node.
 void support_rec(bdd f, int max, bitset& vars, node_memo& seen) {
     bdd unused;
     while (!IS_TERMINAL(f) && node_at(f).value <= max && !seen.find(f, unused)) {
@@ -44,16 +43,16 @@ void support_rec(bdd f, int max, bitset& vars, node_memo& seen) {
     }
 }
 
+inline bool is_target(std::int64_t m) { return m == -1 || is_variable(m); }
+
+}  // namespace
+
 bitset support_up_to(bdd f, int max) {
     bitset vars = emptyset;
     node_memo seen;
     support_rec(f, max, vars, seen);
     return vars;
 }
-
-inline bool is_target(std::int64_t m) { return m == -1 || is_variable(m); }
-
-}  // namespace
 
 bdd renameArray(bdd f, int max, const std::int32_t map[]) {
     node_memo memo;
@@ -63,66 +62,34 @@ bdd renameArray(bdd f, int max, const std::int32_t map[]) {
 bdd ite_var(int v, bdd g, bdd h) {
     if (g == h) return g;  // (v ∧ g) ∨ (¬v ∧ g) = g
 
-    ite_var_entry& e = ite_var_computed_cache[ite_var_slot(v, g, h)];
-    if (e.v == v && e.g == g && e.h == h) return e.result;
+    const cache_key<3> k{static_cast<word>(v), g, h};
+    auto& e = ite_var_computed_cache.probe(k);
+    if (e.holds(k)) return e.result;
 
-    const int gv = level(g), hv = level(h);
+    // One rule for every case: split on the smallest of v and the tops of g and h.
+    const int top = std::min(v, std::min(level(g), level(h)));
+    const auto [g1, g0] = cofactors(g, top);
+    const auto [h1, h0] = cofactors(h, top);
     bdd r;
-    if (v < gv && v < hv) {
-        r = make_node(v, g, h);
-    } else if (v < gv && v == hv) {
-        r = make_node(v, g, node_at(h).fa);
-    } else if (v < gv) {  // v > hv
-        const bdd else_side = ite_var_g(v, g, node_at(h).fa);
-        r = make_node(hv, ite_var_g(v, g, node_at(h).tr), else_side);
-    } else if (v == gv && v < hv) {
-        r = make_node(v, node_at(g).tr, h);
-    } else if (v > gv && v < hv) {
-        const bdd else_side = ite_var_h(v, node_at(g).fa, h);
-        r = make_node(gv, ite_var_h(v, node_at(g).tr, h), else_side);
-    } else if (gv > hv) {  // from here on v is at least both levels
-        const bdd else_side = ite_var(v, g, node_at(h).fa);
-        r = make_node(hv, ite_var(v, g, node_at(h).tr), else_side);
-    } else if (gv < hv) {
-        const bdd else_side = ite_var(v, node_at(g).fa, h);
-        r = make_node(gv, ite_var(v, node_at(g).tr, h), else_side);
-    } else if (v == gv) {  // v = gv = hv: each branch keeps the cofactor of its own side
-        r = make_node(v, node_at(g).tr, node_at(h).fa);
-    } else {  // v > gv = hv
-        const bdd else_side = ite_var(v, node_at(g).fa, node_at(h).fa);
-        r = make_node(gv, ite_var(v, node_at(g).tr, node_at(h).tr), else_side);
+    if (top == v) {  // v's then-side is g's, its else-side is h's
+        r = make_node(v, g1, h0);
+    } else {
+        const bdd else_side = ite_var(v, g0, h0);
+        r = make_node(top, ite_var(v, g1, h1), else_side);
     }
 
-    e = {v, g, h, r};
+    ite_var_computed_cache.store(e, k, r);
     return r;
 }
 
 bdd ite_var_g(int v, bdd g, bdd h) {
     BDDS_ASSERT(IS_TERMINAL(g) || v < node_at(g).value, "IS_TERMINAL(g) || f < g->value");
-    if (IS_TERMINAL(h) || v < node_at(h).value) return make_node(v, g, h);  // v above both
-    const node& n = node_at(h);
-    if (v == n.value) return make_node(v, g, n.fa);  // the else-branch keeps its ¬v side
-
-    ite_var_entry& e = ite_var_computed_cache[ite_var_slot(v, g, h)];
-    if (e.v == v && e.g == g && e.h == h) return e.result;
-    const bdd else_side = ite_var_g(v, g, n.fa);
-    const bdd r = make_node(n.value, ite_var_g(v, g, n.tr), else_side);
-    e = {v, g, h, r};
-    return r;
+    return ite_var(v, g, h);
 }
 
 bdd ite_var_h(int v, bdd g, bdd h) {
     BDDS_ASSERT(IS_TERMINAL(h) || v < node_at(h).value, "IS_TERMINAL(h) || f < h->value");
-    if (IS_TERMINAL(g) || v < node_at(g).value) return make_node(v, g, h);  // v above both
-    const node& n = node_at(g);
-    if (v == n.value) return make_node(v, n.tr, h);  // the then-branch keeps its v side
-
-    ite_var_entry& e = ite_var_computed_cache[ite_var_slot(v, g, h)];
-    if (e.v == v && e.g == g && e.h == h) return e.result;
-    const bdd else_side = ite_var_h(v, n.fa, h);
-    const bdd r = make_node(n.value, ite_var_h(v, n.tr, h), else_side);
-    e = {v, g, h, r};
-    return r;
+    return ite_var(v, g, h);
 }
 
 bdd reverseRenameArray(bdd f, int n, const std::int32_t list[]) {

@@ -13,6 +13,9 @@
 
 namespace bdds {
 
+word rglb_slot(const cache_key<2>& k) { return cache_slot(k[0] + 2 * k[1]); }
+computed_cache<2, rglb_result, rglb_slot> rglb_computed_cache{"rglb_computed_cache"};
+
 namespace {
 
 bdd restrict_rec(int v, bdd f, node_memo& memo) {
@@ -87,38 +90,18 @@ void pair_begin_call() {
 int exists_glb_rec(bdd f, bdd g) {
     if (f == 0 || g == 0) return 0;  // 0 ∧ g = f ∧ 0 = 0
     if (f == 1 || g == 1) return 1;  // the other one is a node, never false
-    const bdd lo = f < g ? f : g;
-    const bdd hi = f < g ? g : f;
+    const auto [lo, hi] = order(f, g);
     {
         const pair_slot& s = pair_find(lo, hi);
         if (s.epoch == pair_epoch) return s.result;
     }
-    const node& a = node_at(f);
-    const node& b = node_at(g);
-    int r;
-    if (a.value < b.value)
-        r = exists_glb_rec(a.tr, g) == 1 ? 1 : exists_glb_rec(a.fa, g);
-    else if (a.value > b.value)
-        r = exists_glb_rec(f, b.tr) == 1 ? 1 : exists_glb_rec(f, b.fa);
-    else
-        r = exists_glb_rec(a.tr, b.tr) == 1 ? 1 : exists_glb_rec(a.fa, b.fa);
+    // A search: the then-side first, as it may already find a satisfying assignment.
+    const auto [top, f1, f0, g1, g0] = split(f, g);
+    const int r = exists_glb_rec(f1, g1) == 1 ? 1 : exists_glb_rec(f0, g0);
     if (2 * (pair_count + 1) > pair_table.size()) pair_grow();
     pair_find(lo, hi) = {pair_epoch, lo, hi, r};
     ++pair_count;
     return r;
-}
-
-// The pairs of the split on the smaller top variable m of lo and hi.
-struct split {
-    int m;
-    bdd then_lo, then_hi, else_lo, else_hi;
-};
-inline split split_pair(bdd lo, bdd hi) {
-    const node& a = node_at(lo);
-    const node& b = node_at(hi);
-    if (a.value < b.value) return {a.value, a.tr, hi, a.fa, hi};
-    if (a.value > b.value) return {b.value, lo, b.tr, lo, b.fa};
-    return {a.value, a.tr, b.tr, a.fa, b.fa};
 }
 
 }  // namespace
@@ -144,26 +127,26 @@ bdd restricted_glb(int t, bdd f, bdd g) {
     if (g == 0) return 0;                     // f ∧ 0 = 0
     if (g == 1) return restrictThresh(t, f);  // f ∧ 1 = f
     if (f == g) return restrictThresh(t, f);  // f ∧ f = f
-    const bdd lo = f < g ? f : g;
-    const bdd hi = f < g ? g : f;
+    const auto [lo, hi] = order(f, g);
 
-    rglb_entry& e = rglb_computed_cache[rglb_slot(lo, hi)];
-    if (e.lo == lo && e.hi == hi) {
-        if (e.threshold == t) return e.result;
+    const cache_key<2> k{lo, hi};
+    auto& e = rglb_computed_cache.probe(k);
+    if (e.holds(k)) {
+        if (e.result.threshold == t) return e.result.result;
         // Dropping the variables above s and then those above t < s drops those above t.
-        if (e.threshold > t) return restrictThresh(t, e.result);
+        if (e.result.threshold > t) return restrictThresh(t, e.result.result);
     }
 
-    const split s = split_pair(lo, hi);
+    const auto [top, l1, l0, h1, h0] = split(lo, hi);
     bdd r;
-    if (s.m <= t) {
-        const bdd else_side = restricted_glb(t, s.else_lo, s.else_hi);
-        r = make_node(s.m, restricted_glb(t, s.then_lo, s.then_hi), else_side);
+    if (top <= t) {
+        const bdd else_side = restricted_glb(t, l0, h0);
+        r = make_node(top, restricted_glb(t, l1, h1), else_side);
     } else {  // every variable goes: only satisfiability is left
-        r = exists_glb(s.then_lo, s.then_hi) == 1 || exists_glb(s.else_lo, s.else_hi) == 1 ? 1 : 0;
+        r = exists_glb(l1, h1) == 1 || exists_glb(l0, h0) == 1 ? 1 : 0;
     }
 
-    e = {lo, hi, r, t};
+    rglb_computed_cache.store(e, k, {r, t});
     return r;
 }
 

@@ -9,6 +9,11 @@
 
 namespace bdds {
 
+word upclose_slot(const cache_key<1>& k) { return cache_slot(k[0]); }
+word bin_slot(const cache_key<2>& k) { return cache_slot(k[0] + 2 * k[1]); }
+computed_cache<1, bdd, upclose_slot> upclose_computed_cache{"upclose_computed_cache"};
+computed_cache<2, bdd, bin_slot> bin_computed_cache{"bin_computed_cache"};
+
 namespace {
 
 bdd coneg_rec(bdd f, node_memo& memo) {
@@ -45,16 +50,18 @@ bdd bin_univ_rec(bdd f, node_memo& memo) {
 bdd upclose(bdd f) {
     if (IS_TERMINAL(f)) return f;  // the empty and the full family are closed under union
 
-    single_entry& e = upclose_computed_cache[upclose_slot(f)];
-    if (e.f == f) return e.result;
+    const cache_key<1> k{f};
+    auto& e = upclose_computed_cache.probe(k);
+    if (e.holds(k)) return e.result;
 
-    const node& n = node_at(f);
-    const bdd T = upclose(n.tr);
-    const bdd F = upclose(n.fa);
+    const auto [top, f1, f0] = split(f);
+    const bdd T = upclose(f1);
+    const bdd F = upclose(f0);
     // A union keeps top when some part has it; the parts without top are unions of members of F.
     const bdd R = complete_or(T, F, T);
-    const bdd r = make_node(n.value, R, F);
-    e = {f, r};
+    const bdd r = make_node(top, R, F);
+
+    upclose_computed_cache.store(e, k, r);
     return r;
 }
 
@@ -78,31 +85,28 @@ bdd bin(bdd a, bdd b) {
     if (a == 0 || b == 0) return 0;  // nothing to intersect with the empty family
     if (a == 1) return bin_univ(b);  // intersections with every set: the subsets of b's members
     if (b == 1) return bin_univ(a);
-    const bdd lo = a < b ? a : b;
-    const bdd hi = a < b ? b : a;
+    const auto [lo, hi] = order(a, b);
 
-    pair_entry& e = bin_computed_cache[bin_slot(lo, hi)];
-    if (e.lo == lo && e.hi == hi) return e.result;
+    const cache_key<2> k{lo, hi};
+    auto& e = bin_computed_cache.probe(k);
+    if (e.holds(k)) return e.result;
 
-    const node& l = node_at(lo);
-    const node& h = node_at(hi);
+    const auto [top, l1, l0, h1, h0] = split(lo, hi);
     bdd r;
-    if (l.value == h.value) {
-        const bdd T = bin(l.tr, h.tr);  // both sides keep top
-        bdd E = bin(l.tr, h.fa);        // at least one side lacks it
-        if (E != 1) E = lub(E, bin(l.fa, h.tr));
-        if (E != 1) E = lub(E, bin(l.fa, h.fa));
-        r = make_node(l.value, T, E);
-    } else {
-        const bdd p = l.value < h.value ? lo : hi;
-        const bdd q = p == lo ? hi : lo;
-        const node& pn = node_at(p);
-        const bdd T = bin(pn.tr, q);  // q stands for itself on both sides of top
-        if (T == 1) return 1;         // then the else-child is true too; nothing is stored
-        const bdd E = lub(T, bin(pn.fa, q));
-        r = make_node(pn.value, T, E);
+    if (level(lo) == level(hi)) {
+        const bdd T = bin(l1, h1);  // both sides keep top
+        bdd E = bin(l1, h0);        // at least one side lacks it
+        if (E != 1) E = lub(E, bin(l0, h1));
+        if (E != 1) E = lub(E, bin(l0, h0));
+        r = make_node(top, T, E);
+    } else {  // the side without top stands for itself on both sides of it
+        const bdd T = bin(l1, h1);
+        if (T == 1) return 1;  // then the else-child is true too; nothing is stored
+        const bdd E = lub(T, bin(l0, h0));
+        r = make_node(top, T, E);
     }
-    e = {lo, hi, r};
+
+    bin_computed_cache.store(e, k, r);
     return r;
 }
 

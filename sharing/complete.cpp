@@ -8,12 +8,16 @@
 
 namespace bdds {
 
-namespace {
+// complete and complete_or add a reference unshifted: it already is a record index.
+word complete_one_or_slot(const cache_key<2>& k) { return cache_slot(k[0] + 2 * k[1]); }
+word complete_one_slot(const cache_key<1>& k) { return cache_slot(k[0]); }
+word complete_or_slot(const cache_key<3>& k) { return cache_slot(k[1] + k[0] + 2 * k[2]); }
+word complete_slot(const cache_key<2>& k) { return cache_slot(k[0] + 2 * k[1]); }
 
-// The variable complete descends on: the true terminal tests none, so it sorts after every variable.
-inline int complete_var(bdd x) { return x == 1 ? MAXVAR : top_of(x); }
-
-}  // namespace
+computed_cache<2, bdd, complete_one_or_slot> complete_one_or_computed_cache{"complete_one_or_computed_cache"};
+computed_cache<1, bdd, complete_one_slot> complete_one_computed_cache{"complete_one_computed_cache"};
+computed_cache<3, bdd, complete_or_slot> complete_or_computed_cache{"complete_or_computed_cache"};
+computed_cache<2, bdd, complete_slot> complete_computed_cache{"complete_computed_cache"};
 
 bdd init_set_sharing(int n) {
     if (n <= 1) return 1;                // at most one of at most one variable: no constraint
@@ -32,14 +36,16 @@ bdd init_set_sharing(int n) {
 bdd complete_one(bdd f) {
     if (IS_TERMINAL(f)) return f;  // the superset closure of the empty and of the full family is itself
 
-    single_entry& e = complete_one_computed_cache[complete_one_slot(f)];
-    if (e.f == f) return e.result;
+    const cache_key<1> k{f};
+    auto& e = complete_one_computed_cache.probe(k);
+    if (e.holds(k)) return e.result;
 
-    const node& n = node_at(f);
-    const bdd F = complete_one(n.fa);
-    const bdd T = complete_one_or(n.tr, F);  // a set with top is above a member with or without it
-    const bdd r = make_node(n.value, T, F);
-    e = {f, r};
+    const auto [top, f1, f0] = split(f);
+    const bdd F = complete_one(f0);
+    const bdd T = complete_one_or(f1, F);  // a set with top is above a member with or without it
+    const bdd r = make_node(top, T, F);
+
+    complete_one_computed_cache.store(e, k, r);
     return r;
 }
 
@@ -49,14 +55,12 @@ bdd complete_one_or(bdd x, bdd y) {
     if (x == 1) return 1;                // y ∨ ↑1 = 1
     if (x == 0) return y;                // y ∨ ↑0 = y, closed or not
 
-    pair_entry& e = complete_one_or_computed_cache[complete_one_or_slot(x, y)];
-    if (e.lo == x && e.hi == y) return e.result;
+    const cache_key<2> k{x, y};
+    auto& e = complete_one_or_computed_cache.probe(k);
+    if (e.holds(k)) return e.result;
 
     const int vx = top_of(x), vy = top_of(y);
-    const int top = vx < vy ? vx : vy;
-    bdd x1, x0, y1, y0;
-    cofactors(x, top, x1, x0);
-    cofactors(y, top, y1, y0);
+    const auto [top, x1, x0, y1, y0] = split(x, y);
     bdd T, F;
     if (vx < vy) {
         F = complete_one_or(x0, y);
@@ -69,24 +73,23 @@ bdd complete_one_or(bdd x, bdd y) {
         T = complete_one_or(x, y1);
     }
     const bdd r = make_node(top, T, F);
-    e = {x, y, r};
+
+    complete_one_or_computed_cache.store(e, k, r);
     return r;
 }
 
 bdd complete(bdd a, bdd b) {
     if (a == b) return a;            // a ⊔ a = a when a is closed under union
     if (a == 0 || b == 0) return 0;  // 0 ⊔ b = a ⊔ 0 = 0
-    const bdd lo = a < b ? a : b;
-    const bdd hi = a < b ? b : a;
+    const auto [lo, hi] = order(a, b);
 
-    pair_entry& e = complete_computed_cache[complete_slot(lo, hi)];
-    if (e.lo == lo && e.hi == hi) return e.result;
+    const cache_key<2> k{lo, hi};
+    auto& e = complete_computed_cache.probe(k);
+    if (e.holds(k)) return e.result;
 
-    const int vl = complete_var(lo), vh = complete_var(hi);  // not both MAXVAR, as lo != hi
-    const int top = vl < vh ? vl : vh;
-    bdd l1, l0, h1, h0;
-    cofactors(lo, top, l1, l0);
-    cofactors(hi, top, h1, h0);
+    // The true terminal tests no variable; lo and hi are not both true, as lo != hi.
+    const int vl = level(lo), vh = level(hi);
+    const auto [top, l1, l0, h1, h0] = split(lo, hi);
     bdd T, F;
     if (vl == vh) {
         F = complete(l0, h0);
@@ -101,7 +104,8 @@ bdd complete(bdd a, bdd b) {
         T = complete_or(lo, h1, F);
     }
     const bdd r = make_node(top, T, F);
-    e = {lo, hi, r};
+
+    complete_computed_cache.store(e, k, r);
     return r;
 }
 
@@ -112,21 +116,17 @@ bdd complete_or(bdd a, bdd b, bdd c) {
     if (a == 1) return complete_one_or(b, c);  // c ∨ (1 ⊔ b) = c ∨ ↑b
     if (b == 1) return complete_one_or(a, c);  // c ∨ (a ⊔ 1) = c ∨ ↑a
     if (c == 0) return complete(a, b);         // 0 ∨ (a ⊔ b) = a ⊔ b
-    const bdd lo = a < b ? a : b;
-    const bdd hi = a < b ? b : a;
+    const auto [lo, hi] = order(a, b);
 
-    complete_or_entry& e = complete_or_computed_cache[complete_or_slot(lo, hi, c)];
-    if (e.lo == lo && e.hi == hi && e.h == c) return e.result;
+    const cache_key<3> k{lo, hi, c};
+    auto& e = complete_or_computed_cache.probe(k);
+    if (e.holds(k)) return e.result;
 
     // p has the smaller top variable, lo when both are equal.
     const bdd p = top_of(hi) < top_of(lo) ? hi : lo;
     const bdd q = p == lo ? hi : lo;
     const int vp = top_of(p), vq = top_of(q), vc = top_of(c);
-    const int top = vc < vp ? vc : vp;
-    bdd p1, p0, q1, q0, c1, c0;
-    cofactors(p, top, p1, p0);
-    cofactors(q, top, q1, q0);
-    cofactors(c, top, c1, c0);
+    const auto [top, p1, p0, q1, q0, c1, c0] = split(p, q, c);
     bdd T, F;
     if (vc < vp) {  // only c tests top
         F = complete_or(p, q, c0);
@@ -145,7 +145,8 @@ bdd complete_or(bdd a, bdd b, bdd c) {
         T = complete_or(p1, q, F);
     }
     const bdd r = make_node(top, T, F);
-    e = {lo, hi, c, r};
+
+    complete_or_computed_cache.store(e, k, r);
     return r;
 }
 

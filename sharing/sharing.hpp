@@ -23,4 +23,18 @@ bdd bdd_down(bdd f);    // closure under intersection; entry function of bdd_dow
 bdd bin(bdd a, bdd b);  // pairwise intersections
 bdd bin_univ(bdd f);    // subset closure: bin(true, f)
 
+// Their caches. complete_one_or is keyed by (x, y) as called, complete_or by (lo, hi, c).
+word complete_one_or_slot(const cache_key<2>& k);
+word complete_one_slot(const cache_key<1>& k);
+word complete_or_slot(const cache_key<3>& k);
+word complete_slot(const cache_key<2>& k);
+word upclose_slot(const cache_key<1>& k);
+word bin_slot(const cache_key<2>& k);
+extern computed_cache<2, bdd, complete_one_or_slot> complete_one_or_computed_cache;
+extern computed_cache<1, bdd, complete_one_slot> complete_one_computed_cache;
+extern computed_cache<3, bdd, complete_or_slot> complete_or_computed_cache;
+extern computed_cache<2, bdd, complete_slot> complete_computed_cache;
+extern computed_cache<1, bdd, upclose_slot> upclose_computed_cache;
+extern computed_cache<2, bdd, bin_slot> bin_computed_cache;
+
 }  // namespace bdds

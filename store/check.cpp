@@ -30,8 +30,7 @@ void check_store() {
                 if (!is_live(c)) broken("child is not live", r);
                 if (!IS_TERMINAL(c) && node_at(c).value <= n.value) broken("child not ordered", r);
             }
-            if ((static_cast<std::uint32_t>(n.value) + 2 * n.fa + n.tr) % UNIQUE_TABLE_SIZE != b)
-                broken("node in the wrong bucket", r);
+            if (bucket_of(n.value, n.tr, n.fa) != b) broken("node in the wrong bucket", r);
             if (!seen.emplace(n.value, n.tr, n.fa).second) broken("duplicate node", r);
             if (!filter_has(unique_filter[b], filter_bit(n.value, n.tr, n.fa)))
                 broken("node missing from its bucket's filter", r);

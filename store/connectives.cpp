@@ -7,25 +7,15 @@
 
 namespace bdds {
 
-namespace {
+// A reference is already a record index, so it is added unshifted (a shift would put
+// consecutive nodes in one slot).
+word ite_slot(const cache_key<3>& k) { return cache_slot(k[1] + k[0] + 2 * k[2]); }
+word glb_slot(const cache_key<2>& k) { return cache_slot(k[0] + 2 * k[1]); }
+word lub_slot(const cache_key<2>& k) { return cache_slot(k[0] + 2 * k[1]); }
 
-template <bdd (*op)(bdd, bdd)>
-bdd apply_nodes(bdd lo, bdd hi) {
-    const node& a = node_at(lo);
-    const node& b = node_at(hi);
-    if (a.value < b.value) {
-        bdd e = op(a.fa, hi);
-        return make_node(a.value, op(a.tr, hi), e);
-    }
-    if (b.value < a.value) {
-        bdd e = op(lo, b.fa);
-        return make_node(b.value, op(lo, b.tr), e);
-    }
-    bdd e = op(a.fa, b.fa);
-    return make_node(a.value, op(a.tr, b.tr), e);
-}
-
-}  // namespace
+computed_cache<3, bdd, ite_slot> ite_computed_cache{"ite_computed_cache"};
+computed_cache<2, bdd, glb_slot> glb_computed_cache{"glb_computed_cache"};
+computed_cache<2, bdd, lub_slot> lub_computed_cache{"lub_computed_cache"};
 
 bdd ite(bdd f, bdd g, bdd h) {
     if (f == 1) return g;            // ite(1, g, h) = g
@@ -33,20 +23,15 @@ bdd ite(bdd f, bdd g, bdd h) {
     if (g == 1 && h == 0) return f;  // ite(f, 1, 0) = f
     if (g == h) return g;            // ite(f, g, g) = g
 
-    ite_entry& e = ite_computed_cache[ite_slot(f, g, h)];
-    if (e.f == f && e.g == g && e.h == h) return e.result;
+    const cache_key<3> k{f, g, h};
+    auto& e = ite_computed_cache.probe(k);
+    if (e.holds(k)) return e.result;
 
-    int t = top_of(f);
-    if (!IS_TERMINAL(g) && top_of(g) < t) t = top_of(g);
-    if (!IS_TERMINAL(h) && top_of(h) < t) t = top_of(h);
-    bdd f1, f0, g1, g0, h1, h0;
-    cofactors(f, t, f1, f0);
-    cofactors(g, t, g1, g0);
-    cofactors(h, t, h1, h0);
-    bdd else_side = ite(f0, g0, h0);
-    bdd r = make_node(t, ite(f1, g1, h1), else_side);
+    const auto [top, f1, f0, g1, g0, h1, h0] = split(f, g, h);
+    const bdd else_side = ite(f0, g0, h0);
+    const bdd r = make_node(top, ite(f1, g1, h1), else_side);
 
-    e = {f, g, h, r};
+    ite_computed_cache.store(e, k, r);
     return r;
 }
 
@@ -56,14 +41,17 @@ bdd glb(bdd f, bdd g) {
     if (IS_TERMINAL(f)) return f == 1 ? g : 0;  // 1 ∧ g = g, 0 ∧ g = 0
     if (IS_TERMINAL(g)) return g == 1 ? f : 0;  // f ∧ 1 = f, f ∧ 0 = 0
     if (f == g) return f;                       // f ∧ f = f
-    const bdd lo = f < g ? f : g;
-    const bdd hi = f < g ? g : f;
+    const auto [lo, hi] = order(f, g);
 
-    pair_entry& e = glb_computed_cache[glb_slot(lo, hi)];
-    if (e.lo == lo && e.hi == hi) return e.result;
+    const cache_key<2> k{lo, hi};
+    auto& e = glb_computed_cache.probe(k);
+    if (e.holds(k)) return e.result;
 
-    const bdd r = apply_nodes<glb>(lo, hi);
-    e = {lo, hi, r};
+    const auto [top, l1, l0, h1, h0] = split(lo, hi);
+    const bdd else_side = glb(l0, h0);
+    const bdd r = make_node(top, glb(l1, h1), else_side);
+
+    glb_computed_cache.store(e, k, r);
     return r;
 }
 
@@ -71,14 +59,17 @@ bdd lub(bdd f, bdd g) {
     if (IS_TERMINAL(f)) return f == 1 ? 1 : g;  // 1 ∨ g = 1, 0 ∨ g = g
     if (IS_TERMINAL(g)) return g == 1 ? 1 : f;  // f ∨ 1 = 1, f ∨ 0 = f
     if (f == g) return f;                       // f ∨ f = f
-    const bdd lo = f < g ? f : g;
-    const bdd hi = f < g ? g : f;
+    const auto [lo, hi] = order(f, g);
 
-    pair_entry& e = lub_computed_cache[lub_slot(lo, hi)];
-    if (e.lo == lo && e.hi == hi) return e.result;
+    const cache_key<2> k{lo, hi};
+    auto& e = lub_computed_cache.probe(k);
+    if (e.holds(k)) return e.result;
 
-    const bdd r = apply_nodes<lub>(lo, hi);
-    e = {lo, hi, r};
+    const auto [top, l1, l0, h1, h0] = split(lo, hi);
+    const bdd else_side = lub(l0, h0);
+    const bdd r = make_node(top, lub(l1, h1), else_side);
+
+    lub_computed_cache.store(e, k, r);
     return r;
 }
 

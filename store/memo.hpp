@@ -28,16 +28,16 @@ public:
     node_memo() : epoch_(next_memo_epoch()) {}
 
     bool find(bdd f, bdd& result) const {
-        const memo_slot* m = memo_table[f >> 16];
-        if (m == nullptr || m[f & 0xFFFFu].epoch != epoch_) return false;
-        result = m[f & 0xFFFFu].result;
+        const memo_slot* m = memo_table[pool_of(f)];
+        if (m == nullptr || m[slot_of(f)].epoch != epoch_) return false;
+        result = m[slot_of(f)].result;
         return true;
     }
 
     void put(bdd f, bdd result) {
-        memo_slot* m = memo_table[f >> 16];
-        if (m == nullptr) m = memo_pool(f >> 16);
-        m[f & 0xFFFFu] = {epoch_, result};
+        memo_slot* m = memo_table[pool_of(f)];
+        if (m == nullptr) m = memo_pool(pool_of(f));
+        m[slot_of(f)] = {epoch_, result};
     }
 
 private:

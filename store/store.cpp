@@ -55,7 +55,7 @@ bdd make_node(int var, bdd tr, bdd fa) {
     BDDS_ASSERT(IS_TERMINAL(fa) || node_at(fa).value > var, "IS_TERMINAL(fa) || fa->value > var");
     if (tr == fa) return tr;  // reduced: (v ∧ x) ∨ (¬v ∧ x) = x
 
-    const std::uint32_t b = (static_cast<std::uint32_t>(var) + 2 * fa + tr) % UNIQUE_TABLE_SIZE;
+    const std::uint32_t b = bucket_of(var, tr, fa);
     const filter_key bit = filter_bit(var, tr, fa);
     bdd& head = unique_table[b];
     if (filter_has(unique_filter[b], bit)) {  // else the node is certainly new: no walk
@@ -75,7 +75,8 @@ bdd make_node(int var, bdd tr, bdd fa) {
         }
     }
     node* n = alloc_node(var, tr, fa);
-    bdd r = (static_cast<bdd>(pool_count) << 16) | static_cast<bdd>(n - curr_pool->records);
+    const bdd r =
+        reference(static_cast<std::uint32_t>(pool_count), static_cast<std::uint32_t>(n - curr_pool->records));
     n->next = head;
     head = r;
     unique_filter[b][bit.word[0]] |= bit.bit[0];
@@ -123,8 +124,8 @@ int bdd_maximum() { return max_variable(); }
 
 bool is_live(bdd r) {
     if (IS_TERMINAL(r)) return true;
-    const int k = static_cast<int>(r >> 16);
-    const bdd slot = r & 0xFFFFu;
+    const int k = static_cast<int>(pool_of(r));
+    const bdd slot = slot_of(r);
     if (k == 0 || k > pool_count || slot >= POOL_SIZE) return false;
     return k < pool_count || slot < static_cast<bdd>(curr_pool_ptr - curr_pool->records);
 }

@@ -4,14 +4,15 @@
 // A reference is 0 (false), 1 (true) or the node's position in the pools:
 // (pool number + 1) * 65536 + slot, so every reference fits 32 bits.
 // Invariants of every node: tr != fa; each non-terminal child tests a larger variable;
-// no two nodes share (value, tr, fa); fields never change once made, except the visit
-// mark that the graph export adds to `value` and removes before it returns.
+// no two nodes share (value, tr, fa). A node's value, tr and fa never change once made (the
+// graph export adds a visit mark to `value` and removes it before it returns); `next` does,
+// as make_node moves a node it finds to the front of its bucket's chain.
 #pragma once
 
 #include <cstdint>
 
 #include "store/assert.hpp"
-#include "store/caches.hpp"
+#include "store/cache.hpp"
 
 namespace bdds {
 
@@ -66,17 +67,67 @@ extern pool* pool_table[kMaxPools + 1];
 
 inline bool IS_TERMINAL(bdd x) { return x <= 1; }
 
-inline node& node_at(bdd r) { return pool_table[r >> 16]->records[r & 0xFFFFu]; }
+// References: the pool number in the upper 16 bits, the record's slot in the lower 16.
+inline std::uint32_t pool_of(bdd r) { return r >> 16; }
+inline std::uint32_t slot_of(bdd r) { return r & 0xFFFFu; }
+inline bdd reference(std::uint32_t pool, std::uint32_t slot) { return pool << 16 | slot; }
+
+inline node& node_at(bdd r) { return pool_table[pool_of(r)]->records[slot_of(r)]; }
 inline int top_of(bdd f) { return node_at(f).value; }  // f must be a node
 
+// The bucket of (var, tr, fa) in unique_table; make_node and check_store both use it.
+inline std::uint32_t bucket_of(int var, bdd tr, bdd fa) {
+    return (static_cast<std::uint32_t>(var) + 2 * fa + tr) % UNIQUE_TABLE_SIZE;
+}
+
+// The kit of the memoised operations.
+// Symmetric arguments ordered by reference, so that (f, g) and (g, f) share one cache entry.
+struct ordered_pair {
+    bdd lo, hi;
+};
+inline ordered_pair order(bdd f, bdd g) { return f < g ? ordered_pair{f, g} : ordered_pair{g, f}; }
+
+// The variable a function tests first; a terminal sorts below every variable.
+inline int level(bdd f) { return IS_TERMINAL(f) ? MAXVAR : node_at(f).value; }
+
 // Cofactors of f on variable t: its children when f is a node testing t, else f itself twice.
-inline void cofactors(bdd f, int t, bdd& f1, bdd& f0) {
-    if (!IS_TERMINAL(f) && node_at(f).value == t) {
-        f1 = node_at(f).tr;
-        f0 = node_at(f).fa;
-    } else {
-        f1 = f0 = f;
-    }
+struct cofactor_pair {
+    bdd f1, f0;  // then and else
+};
+inline cofactor_pair cofactors(bdd f, int t) {
+    if (IS_TERMINAL(f)) return {f, f};
+    const node& n = node_at(f);
+    return n.value == t ? cofactor_pair{n.tr, n.fa} : cofactor_pair{f, f};
+}
+
+// The split of one to three arguments on their top variable (the smallest of their levels,
+// not all of them terminals): each argument is cofactored only where it tests that variable.
+struct split1 {
+    int top;
+    bdd f1, f0;
+};
+struct split2 {
+    int top;
+    bdd f1, f0, g1, g0;
+};
+struct split3 {
+    int top;
+    bdd f1, f0, g1, g0, h1, h0;
+};
+inline split1 split(bdd f) {
+    const node& n = node_at(f);
+    return {n.value, n.tr, n.fa};
+}
+inline split2 split(bdd f, bdd g) {
+    const int top = level(f) < level(g) ? level(f) : level(g);
+    const cofactor_pair a = cofactors(f, top), b = cofactors(g, top);
+    return {top, a.f1, a.f0, b.f1, b.f0};
+}
+inline split3 split(bdd f, bdd g, bdd h) {
+    int top = level(f) < level(g) ? level(f) : level(g);
+    if (level(h) < top) top = level(h);
+    const cofactor_pair a = cofactors(f, top), b = cofactors(g, top), c = cofactors(h, top);
+    return {top, a.f1, a.f0, b.f1, b.f0, c.f1, c.f0};
 }
 
 bdd make_node(int var, bdd tr, bdd fa);
@@ -108,6 +159,14 @@ int equiv(bdd f, bdd g);
 bdd bdd_and(bdd f, bdd g);
 bdd bdd_or(bdd f, bdd g);
 bdd bdd_implies(bdd f, bdd g);
+
+// Their caches (connectives.cpp): ite keyed by (f, g, h) as called, glb and lub by (lo, hi).
+word ite_slot(const cache_key<3>& k);
+word glb_slot(const cache_key<2>& k);
+word lub_slot(const cache_key<2>& k);
+extern computed_cache<3, bdd, ite_slot> ite_computed_cache;
+extern computed_cache<2, bdd, glb_slot> glb_computed_cache;
+extern computed_cache<2, bdd, lub_slot> lub_computed_cache;
 
 // O(1): r is a terminal or a record handed out since the last initRep.
 bool is_live(bdd r);

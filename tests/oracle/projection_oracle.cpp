@@ -105,14 +105,14 @@ table iff_table(int v, const std::vector<int>& elems, const std::vector<int>& va
     return out;
 }
 
-bdd parity(int first, int count) {
-    bdd odd = 0, even = 1;  // of the variables below the current one
+bdd parity(int first, int count, bool odd) {
+    bdd odd_f = 0, even_f = 1;  // of the variables below the current one
     for (int v = first + count - 1; v >= first; --v) {
-        const bdd o = make_node(v, even, odd);
-        even = make_node(v, odd, even);
-        odd = o;
+        const bdd o = make_node(v, even_f, odd_f);
+        even_f = make_node(v, odd_f, even_f);
+        odd_f = o;
     }
-    return odd;
+    return odd ? odd_f : even_f;
 }
 
 bdd pair_chain(int first, const std::vector<int>& pairs) {

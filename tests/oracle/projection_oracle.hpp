@@ -37,8 +37,9 @@ bool entails(const table& t, const std::vector<int>& vars, std::int64_t v);
 // v <-> the conjunction of `elems` other than v, over vars (which list v and every element).
 table iff_table(int v, const std::vector<int>& elems, const std::vector<int>& vars);
 
-// The odd parity of the variables first..first+count-1: 2 nodes a variable, 2^(count-1) paths.
-bdd parity(int first, int count);
+// The odd (or even) parity of the variables first..first+count-1: 2 nodes a variable,
+// 2^(count-1) paths.
+bdd parity(int first, int count, bool odd = true);
 // The conjunction of x(first+2i) <-> x(first+2i+1) for i in `pairs` (ascending indices):
 // 3 nodes a pair, 2^|pairs| paths.
 bdd pair_chain(int first, const std::vector<int>& pairs);

@@ -7,6 +7,7 @@
 
 #include "oracle/oracle.hpp"
 #include "oracle/projection_oracle.hpp"
+#include "oracle/support.hpp"
 #include "projection/projection.hpp"
 
 namespace bdds {
@@ -16,7 +17,7 @@ using oracle::from_table;
 using oracle::show;
 using oracle::table;
 
-bdd x(int v) { return variableRep(v); }
+using oracle::x;
 
 bitset set_of(std::vector<int> vars) {
     bitset s = emptyset;
@@ -106,8 +107,7 @@ TEST(Entailment, ARepeatedCallHandsOutTheCacheEntry) {
     EXPECT_EQ(&first, &tmp_bitset);
     EXPECT_TRUE(bitset_equal(first, set_of({3})));
     const bitset& second = vars_entailed(f);
-    const vars_entailed_entry& e = vars_entailed_computed_cache[vars_entailed_slot(f)];
-    EXPECT_EQ(static_cast<const void*>(&second), static_cast<const void*>(e.set));
+    EXPECT_EQ(&second, &vars_entailed_computed_cache.probe({f}).result);
     EXPECT_TRUE(bitset_equal(second, set_of({3})));
     check_store();
 }

@@ -7,6 +7,7 @@
 
 #include "oracle/oracle.hpp"
 #include "oracle/projection_oracle.hpp"
+#include "oracle/support.hpp"
 #include "projection/projection.hpp"
 
 namespace bdds {
@@ -16,7 +17,7 @@ using oracle::from_table;
 using oracle::show;
 using oracle::table;
 
-bdd x(int v) { return variableRep(v); }
+using oracle::x;
 bdd nx(int v) { return make_node(v, 0, 1); }
 bdd iff(int v, std::vector<std::int32_t> a) {
     return iff_conj_array(v, static_cast<int>(a.size()), a.data());

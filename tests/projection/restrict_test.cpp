@@ -128,9 +128,10 @@ TEST(Restrict, ExistsGlbIsSatisfiabilityOfTheConjunction) {
 enum reuse { same_threshold, larger_stored, smaller_stored, miss, kinds };
 reuse classify(int t, bdd f, bdd g) {
     const bdd lo = std::min(f, g), hi = std::max(f, g);
-    const rglb_entry& e = rglb_computed_cache[rglb_slot(lo, hi)];
-    if (e.lo != lo || e.hi != hi) return miss;
-    return e.threshold == t ? same_threshold : e.threshold > t ? larger_stored : smaller_stored;
+    const auto& e = rglb_computed_cache.probe({lo, hi});
+    if (!e.holds({lo, hi})) return miss;
+    const int s = e.result.threshold;
+    return s == t ? same_threshold : s > t ? larger_stored : smaller_stored;
 }
 
 TEST(RestrictedGlb, EqualsThresholdedConjunctionOverThresholdSequences) {
@@ -173,10 +174,11 @@ TEST(RestrictedGlb, SmallerThresholdReusesTheEntryAndLargerReplacesIt) {
     const bdd f = ite(x1, glb(x4, x6), implies(glb(x4, x6), 0));
     const bdd g = lub(lub(x2, x6), implies(x4, 0));
     const bdd lo = std::min(f, g), hi = std::max(f, g);
-    const rglb_entry& e = rglb_computed_cache[rglb_slot(lo, hi)];
+    const auto& entry = rglb_computed_cache.probe({lo, hi});
+    const rglb_result& e = entry.result;
 
     const bdd at5 = restricted_glb(5, f, g);
-    ASSERT_TRUE(e.lo == lo && e.hi == hi);
+    ASSERT_TRUE(entry.holds({lo, hi}));
     EXPECT_EQ(e.threshold, 5);
     EXPECT_EQ(e.result, at5);
 

@@ -8,6 +8,7 @@
 
 #include "oracle/families.hpp"
 #include "oracle/oracle.hpp"
+#include "oracle/support.hpp"
 #include "sharing/sharing.hpp"
 
 namespace bdds {
@@ -19,12 +20,10 @@ using oracle::random_family;
 using oracle::rng;
 using oracle::show_family;
 
-std::vector<int> round_vars(rng& r, int k, int round) {
-    return round % 2 == 0 ? oracle::first_vars(k) : oracle::random_vars(r, k);
-}
-
-bdd x(int v) { return variableRep(v); }
-bdd neg(bdd f) { return implies(f, 0); }
+using oracle::cache_is_empty;
+using oracle::neg;
+using oracle::round_vars;
+using oracle::x;
 
 TEST(ClosuresOracle, ClosuresAndComplementsOfOneFamily) {
     const std::uint64_t seed = oracle::test_seed(0x5EED4201);
@@ -152,13 +151,6 @@ TEST(ClosuresManyPaths, CostFollowsNodesNotPaths) {
     check_store();
 }
 
-bool all_zero(const void* p, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (std::size_t i = 0; i < n; ++i)
-        if (b[i] != 0) return false;
-    return true;
-}
-
 // After initRep the references below name nothing: a call that read one would fault.
 TEST(ClosuresTerminalCases, DecideBeforeReading) {
     initRep();
@@ -174,19 +166,8 @@ TEST(ClosuresTerminalCases, DecideBeforeReading) {
     EXPECT_EQ(bin(f, 0), 0u);
     EXPECT_EQ(bin(1, 1), 1u);
     EXPECT_EQ(bin(0, 1), 0u);
-    EXPECT_TRUE(all_zero(upclose_computed_cache, sizeof upclose_computed_cache));
-    EXPECT_TRUE(all_zero(bin_computed_cache, sizeof bin_computed_cache));
-}
-
-TEST(ClosuresCaches, UpcloseKeysItsArgument) {
-    initRep();
-    const bdd f = ite(x(1), x(3), x(4));
-    const bdd r = upclose(f);
-    single_entry& e = upclose_computed_cache[upclose_slot(f)];
-    EXPECT_EQ(e.f, f);
-    EXPECT_EQ(e.result, r);
-    e.result = x(100);
-    EXPECT_EQ(upclose(f), x(100));
+    EXPECT_TRUE(cache_is_empty("upclose_computed_cache"));
+    EXPECT_TRUE(cache_is_empty("bin_computed_cache"));
 }
 
 TEST(ClosuresCaches, UpcloseJoinsItsClosedBranchesThroughCompleteOr) {
@@ -194,35 +175,15 @@ TEST(ClosuresCaches, UpcloseJoinsItsClosedBranchesThroughCompleteOr) {
     initRep();
     const bdd x3 = x(3), x4 = x(4);
     upclose(ite(x(1), x3, x4));
-    const complete_or_entry& e = complete_or_computed_cache[complete_or_slot(x3, x4, x3)];
-    EXPECT_EQ(e.lo, x3);  // x3 was made first
-    EXPECT_EQ(e.hi, x4);
-    EXPECT_EQ(e.h, x3) << "R = complete_or(T, F, T)";
-}
-
-TEST(ClosuresCaches, BinSharesOneEntryForBothOrders) {
-    initRep();
-    // b is the smaller reference; a, made later, has the smaller top variable.
-    const bdd b = glb(x(5), x(6));
-    const bdd a = glb(neg(x(1)), x(2));
-    ASSERT_LT(b, a);
-    const bdd r = bin(a, b);
-    EXPECT_EQ(r, neg(x(1)));
-    pair_entry& e = bin_computed_cache[bin_slot(b, a)];
-    EXPECT_EQ(e.lo, b);
-    EXPECT_EQ(e.hi, a);
-    EXPECT_EQ(e.result, r);
-    e.result = x(100);
-    EXPECT_EQ(bin(a, b), x(100));
-    EXPECT_EQ(bin(b, a), x(100));
+    const auto& e = complete_or_computed_cache.probe({x3, x4, x3});
+    EXPECT_TRUE(e.holds({x3, x4, x3})) << "R = complete_or(T, F, T), x3 made first";
 }
 
 TEST(ClosuresCaches, BinStopsAtTrueAndStoresNothingThen) {
     initRep();
     const bdd x1 = x(1), x2 = x(2);
     EXPECT_EQ(bin(x1, x2), 1u);
-    const pair_entry& e = bin_computed_cache[bin_slot(x1, x2)];
-    EXPECT_FALSE(e.lo == x1 && e.hi == x2) << "a true then-child returns at once";
+    EXPECT_FALSE(bin_computed_cache.probe({x1, x2}).holds({x1, x2})) << "a true then-child returns at once";
 }
 
 TEST(ClosuresCaches, BinSkipsTheRemainingPairsOnceTheElseChildIsTrue) {
@@ -234,10 +195,10 @@ TEST(ClosuresCaches, BinSkipsTheRemainingPairsOnceTheElseChildIsTrue) {
     const bdd a = ite(x(1), x(2), a0), b = ite(x(1), b1, x(4));
     EXPECT_EQ(bin(a, b), 1u);
     const bdd lo = a0 < b1 ? a0 : b1, hi = a0 < b1 ? b1 : a0;
-    const pair_entry& e = bin_computed_cache[bin_slot(lo, hi)];
-    EXPECT_FALSE(e.lo == lo && e.hi == hi);
+    const auto& e = bin_computed_cache.probe({lo, hi});
+    EXPECT_FALSE(e.holds({lo, hi}));
     EXPECT_EQ(bin(a0, b1), neg(x(5)));
-    EXPECT_TRUE(e.lo == lo && e.hi == hi) << "the pair is one that is stored when asked";
+    EXPECT_TRUE(e.holds({lo, hi})) << "the pair is one that is stored when asked";
 }
 
 }  // namespace

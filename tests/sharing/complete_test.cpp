@@ -10,6 +10,7 @@
 
 #include "oracle/families.hpp"
 #include "oracle/oracle.hpp"
+#include "oracle/support.hpp"
 #include "sharing/sharing.hpp"
 
 namespace bdds {
@@ -21,13 +22,10 @@ using oracle::random_family;
 using oracle::rng;
 using oracle::show_family;
 
-// Variables of one round: 0..k-1 on even rounds, k scattered across 0..127 on odd ones.
-std::vector<int> round_vars(rng& r, int k, int round) {
-    return round % 2 == 0 ? oracle::first_vars(k) : oracle::random_vars(r, k);
-}
-
-bdd x(int v) { return variableRep(v); }
-bdd neg(bdd f) { return implies(f, 0); }
+using oracle::cache_is_empty;
+using oracle::neg;
+using oracle::round_vars;
+using oracle::x;
 
 TEST(CompleteOracle, PairwiseUnionsOfFamiliesClosedUnderUnion) {
     const std::uint64_t seed = oracle::test_seed(0x5EED4101);
@@ -119,13 +117,6 @@ TEST(CompleteIdentities, ShortcutsOnFamiliesNotClosedUnderUnion) {
     check_store();
 }
 
-bool all_zero(const void* p, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (std::size_t i = 0; i < n; ++i)
-        if (b[i] != 0) return false;
-    return true;
-}
-
 // After initRep the references below name nothing: a call that read one would fault.
 TEST(CompleteTerminalCases, DecideBeforeReadingOrProbing) {
     initRep();
@@ -144,10 +135,9 @@ TEST(CompleteTerminalCases, DecideBeforeReadingOrProbing) {
     EXPECT_EQ(complete_one(1), 1u);
     EXPECT_EQ(complete_or(1, 1, 0), 1u);
     EXPECT_EQ(complete(1, 1), 1u);
-    EXPECT_TRUE(all_zero(complete_or_computed_cache, sizeof complete_or_computed_cache));
-    EXPECT_TRUE(all_zero(complete_computed_cache, sizeof complete_computed_cache));
-    EXPECT_TRUE(all_zero(complete_one_or_computed_cache, sizeof complete_one_or_computed_cache));
-    EXPECT_TRUE(all_zero(complete_one_computed_cache, sizeof complete_one_computed_cache));
+    for (const char* name : {"complete_or_computed_cache", "complete_computed_cache",
+                             "complete_one_or_computed_cache", "complete_one_computed_cache"})
+        EXPECT_TRUE(cache_is_empty(name)) << name;
 }
 
 TEST(InitSetSharing, AtMostOneOfVariablesOneToN) {
@@ -196,72 +186,6 @@ TEST(InitSetSharing, MakesItsNodesInOrder) {
     }
 }
 
-// A planted result proves that a call was answered from its entry.
-TEST(CompleteCaches, CompleteOneOrKeysItsArgumentsAsPassed) {
-    initRep();
-    const bdd a = glb(x(1), x(3)), b = x(2);
-    const bdd planted = x(100);
-    const bdd ab = complete_one_or(a, b);
-    pair_entry& e = complete_one_or_computed_cache[complete_one_or_slot(a, b)];
-    EXPECT_EQ(e.lo, a);
-    EXPECT_EQ(e.hi, b);
-    EXPECT_EQ(e.result, ab);
-    e.result = planted;
-    EXPECT_EQ(complete_one_or(a, b), planted);
-    EXPECT_EQ(complete_one_or(b, a), lub(a, complete_one(b))) << "(b, a) is another key";
-}
-
-TEST(CompleteCaches, CompleteOneKeysItsArgument) {
-    initRep();
-    const bdd f = lub(x(1), glb(x(2), x(3)));
-    const bdd r = complete_one(f);
-    single_entry& e = complete_one_computed_cache[complete_one_slot(f)];
-    EXPECT_EQ(e.f, f);
-    EXPECT_EQ(e.result, r);
-    e.result = x(100);
-    EXPECT_EQ(complete_one(f), x(100));
-}
-
-TEST(CompleteCaches, CompleteSharesOneEntryForBothOrders) {
-    initRep();
-    const bdd a = x(2), b = lub(x(1), x(3));  // a made first: the smaller reference, the larger top
-    ASSERT_LT(a, b);
-    const bdd planted = x(100);
-    const bdd r = complete(b, a);
-    pair_entry& e = complete_computed_cache[complete_slot(a, b)];
-    EXPECT_EQ(e.lo, a);
-    EXPECT_EQ(e.hi, b);
-    EXPECT_EQ(e.result, r);
-    e.result = planted;
-    EXPECT_EQ(complete(a, b), planted);
-    EXPECT_EQ(complete(b, a), planted);
-
-    // The true terminal is the smaller word of its key.
-    const bdd up = complete(a, 1);
-    pair_entry& t = complete_computed_cache[complete_slot(1, a)];
-    EXPECT_EQ(t.lo, 1u);
-    EXPECT_EQ(t.hi, a);
-    EXPECT_EQ(t.result, up);
-    t.result = planted;
-    EXPECT_EQ(complete(1, a), planted);
-}
-
-TEST(CompleteCaches, CompleteOrOrdersOnlyItsFirstTwoArguments) {
-    initRep();
-    const bdd a = x(4), b = glb(x(1), x(2)), c = x(3);
-    const bdd planted = x(100);
-    const bdd r = complete_or(b, a, c);
-    complete_or_entry& e = complete_or_computed_cache[complete_or_slot(a, b, c)];
-    EXPECT_EQ(e.lo, a);
-    EXPECT_EQ(e.hi, b);
-    EXPECT_EQ(e.h, c);
-    EXPECT_EQ(e.result, r);
-    e.result = planted;
-    EXPECT_EQ(complete_or(a, b, c), planted);
-    EXPECT_EQ(complete_or(b, a, c), planted);
-    EXPECT_NE(complete_or(a, c, b), planted);
-}
-
 // The partial results threaded through the recursion are the keys that reach the cache.
 TEST(CompleteCaches, AccumulatorsReachTheCacheInOrder) {
     if (COMPUTED_TABLE_SIZE == 1) GTEST_SKIP() << "a one-slot cache keeps only the last entry";
@@ -269,8 +193,7 @@ TEST(CompleteCaches, AccumulatorsReachTheCacheInOrder) {
     const bdd x3 = x(3), x4 = x(4), x5 = x(5), x6 = x(6);
     const auto holds = [](bdd p, bdd q, bdd c) {
         const bdd lo = p < q ? p : q, hi = p < q ? q : p;
-        const complete_or_entry& e = complete_or_computed_cache[complete_or_slot(lo, hi, c)];
-        return e.lo == lo && e.hi == hi && e.h == c;
+        return complete_or_computed_cache.probe({lo, hi, c}).holds({lo, hi, c});
     };
 
     // Both test 1: T = complete_or(a0, b1, complete_or(a1, b1, complete(a1, b0))).

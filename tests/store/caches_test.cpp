@@ -3,73 +3,165 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <set>
+#include <string>
 
 #include "oracle/oracle.hpp"
+#include "oracle/support.hpp"
+#include "projection/projection.hpp"
+#include "sharing/sharing.hpp"
 #include "store/store.hpp"
 
 namespace bdds {
 namespace {
 
-bool all_zero(const void* p, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (std::size_t i = 0; i < n; ++i)
-        if (b[i] != 0) return false;
-    return true;
-}
+using oracle::cache_entry;
+using oracle::cache_is_empty;
+using oracle::neg;
+using oracle::x;
 
-// clang-format off
-#define EVERY_CACHE(X) \
-    X(ite_computed_cache) X(glb_computed_cache) X(lub_computed_cache) X(rglb_computed_cache) \
-    X(ite_var_computed_cache) X(var_entailed_computed_cache) X(vars_entailed_computed_cache) \
-    X(complete_one_or_computed_cache) X(complete_one_computed_cache) X(complete_or_computed_cache) \
-    X(complete_computed_cache) X(upclose_computed_cache) X(bin_computed_cache)
-// clang-format on
+const std::set<std::string> kCacheNames = {"ite_computed_cache",
+                                           "glb_computed_cache",
+                                           "lub_computed_cache",
+                                           "rglb_computed_cache",
+                                           "ite_var_computed_cache",
+                                           "var_entailed_computed_cache",
+                                           "vars_entailed_computed_cache",
+                                           "complete_one_or_computed_cache",
+                                           "complete_one_computed_cache",
+                                           "complete_or_computed_cache",
+                                           "complete_computed_cache",
+                                           "upclose_computed_cache",
+                                           "bin_computed_cache"};
 
 TEST(Caches, StartClearsAllThirteen) {
-#define FILL(c) std::memset(c, 0x5A, sizeof c);
-#define EXPECT_CLEAR(c) EXPECT_TRUE(all_zero(c, sizeof c)) << #c;
-    EVERY_CACHE(FILL)
+    std::set<std::string> names;
+    for (const cache_registration* c = registered_caches(); c != nullptr; c = c->next) {
+        EXPECT_TRUE(names.insert(c->name).second) << c->name << " registered twice";
+        std::memset(c->entries, 0x5A, c->entry_size * COMPUTED_TABLE_SIZE);
+    }
+    EXPECT_EQ(names, kCacheNames);
     initRep();
-    EVERY_CACHE(EXPECT_CLEAR)
-#undef FILL
-#undef EXPECT_CLEAR
+    for (const std::string& name : kCacheNames) EXPECT_TRUE(cache_is_empty(name.c_str())) << name;
 }
 
-TEST(Caches, SymmetricPairSharesOneEntry) {
+// Each row: a call, the key its entry must hold, and calls that must be answered from that
+// entry once a result is planted in it (and, where given, one with another key that must not).
+TEST(Caches, PlantedResultsAreHitsUnderTheStoredKey) {
     initRep();
-    const bdd f = variableRep(2);
-    const bdd g = lub(variableRep(1), variableRep(3));
-    const bdd lo = f < g ? f : g, hi = f < g ? g : f;
-    const bdd planted = variableRep(100);
-
-    const bdd conj = glb(f, g);
-    pair_entry& e = glb_computed_cache[glb_slot(lo, hi)];
-    EXPECT_EQ(e.lo, lo);
-    EXPECT_EQ(e.hi, hi);
-    EXPECT_EQ(e.result, conj);
-    e.result = planted;
-    EXPECT_EQ(glb(g, f), planted);
-
-    const bdd disj = lub(g, f);
-    pair_entry& d = lub_computed_cache[lub_slot(lo, hi)];
-    EXPECT_EQ(d.lo, lo);
-    EXPECT_EQ(d.hi, hi);
-    EXPECT_EQ(d.result, disj);
-    d.result = planted;
-    EXPECT_EQ(lub(f, g), planted);
-}
-
-TEST(Caches, IteKeysTheCallAsMade) {
-    initRep();
-    const bdd f = variableRep(1), g = variableRep(2), h = variableRep(3);
-    const bdd r = ite(f, g, h);
-    const ite_entry& e = ite_computed_cache[ite_slot(f, g, h)];
-    EXPECT_EQ(e.f, f);
-    EXPECT_EQ(e.g, g);
-    EXPECT_EQ(e.h, h);
-    EXPECT_EQ(e.result, r);
-    EXPECT_EQ(implies(f, g), ite(f, g, 1));
-    EXPECT_EQ(ite_computed_cache[ite_slot(f, g, 1)].result, implies(f, g));
+    const bdd f = x(2), g = lub(x(1), x(3)), h = x(4);        // f made first: the smaller reference
+    const bdd a = glb(x(5), x(6)), b = glb(neg(x(1)), x(2));  // a < b, b has the smaller top
+    const bdd c = x(7), three = glb(x(1), x(3));
+    const bdd planted = x(100);
+    struct row {
+        const char* law;
+        const char* cache;
+        std::function<bdd()> call;
+        std::vector<word> key;
+        std::vector<std::function<bdd()>> hits;
+        std::function<bdd()> other_key;  // may be empty
+    };
+    const row rows[] = {
+        {"glb orders its arguments",
+         "glb_computed_cache",
+         [&] { return glb(g, f); },
+         {f, g},
+         {[&] { return glb(f, g); }, [&] { return glb(g, f); }},
+         {}},
+        {"lub orders its arguments",
+         "lub_computed_cache",
+         [&] { return lub(g, f); },
+         {f, g},
+         {[&] { return lub(f, g); }},
+         {}},
+        {"ite keys the call as made",
+         "ite_computed_cache",
+         [&] { return ite(h, g, f); },
+         {h, g, f},
+         {[&] { return ite(h, g, f); }},
+         [&] { return ite(h, f, g); }},
+        {"implies is ite(f, g, 1)",
+         "ite_computed_cache",
+         [&] { return implies(g, h); },
+         {g, h, 1},
+         {[&] { return ite(g, h, 1); }},
+         {}},
+        {"ite_var keys (v, g, h)",
+         "ite_var_computed_cache",
+         [&] { return ite_var(0, g, h); },
+         {0, g, h},
+         {[&] { return ite_var(0, g, h); }},
+         [&] { return ite_var(0, h, g); }},
+        {"var_entailed keys (f, v)",
+         "var_entailed_computed_cache",
+         [&] { return bdd(var_entailed(three, 3)); },
+         {three, 3},
+         {[&] { return bdd(var_entailed(three, 3)); }},
+         [&] { return bdd(var_entailed(three, 1)); }},
+        {"restricted_glb orders its pair",
+         "rglb_computed_cache",
+         [&] { return restricted_glb(9, b, a); },
+         {a, b},
+         {[&] { return restricted_glb(9, a, b); }},
+         {}},
+        {"upclose keys its argument",
+         "upclose_computed_cache",
+         [&] { return upclose(ite(x(1), x(3), h)); },
+         {ite(x(1), x(3), h)},
+         {[&] { return upclose(ite(x(1), x(3), h)); }},
+         {}},
+        {"bin orders its arguments",
+         "bin_computed_cache",
+         [&] { return bin(b, a); },
+         {a, b},
+         {[&] { return bin(a, b); }, [&] { return bin(b, a); }},
+         {}},
+        {"complete_one_or keys its arguments as passed",
+         "complete_one_or_computed_cache",
+         [&] { return complete_one_or(three, f); },
+         {three, f},
+         {[&] { return complete_one_or(three, f); }},
+         [&] { return complete_one_or(f, three); }},
+        {"complete_one keys its argument",
+         "complete_one_computed_cache",
+         [&] { return complete_one(g); },
+         {g},
+         {[&] { return complete_one(g); }},
+         {}},
+        {"complete orders its arguments",
+         "complete_computed_cache",
+         [&] { return complete(g, f); },
+         {f, g},
+         {[&] { return complete(f, g); }, [&] { return complete(g, f); }},
+         {}},
+        {"complete's true terminal is the smaller word",
+         "complete_computed_cache",
+         [&] { return complete(f, 1); },
+         {1, f},
+         {[&] { return complete(1, f); }},
+         {}},
+        {"complete_or orders only its first two arguments",
+         "complete_or_computed_cache",
+         [&] { return complete_or(three, h, c); },
+         {h, three, c},
+         {[&] { return complete_or(h, three, c); }, [&] { return complete_or(three, h, c); }},
+         [&] { return complete_or(h, c, three); }},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.law);
+        const bdd result = r.call();
+        word* e = cache_entry(r.cache, r.key);
+        ASSERT_NE(e, nullptr);
+        EXPECT_TRUE(std::equal(r.key.begin(), r.key.end(), e)) << "the entry holds another key";
+        EXPECT_EQ(e[r.key.size()], result);
+        e[r.key.size()] = planted;
+        for (const auto& hit : r.hits) EXPECT_EQ(hit(), planted);
+        if (r.other_key) {
+            EXPECT_NE(r.other_key(), planted);
+        }
+        e[r.key.size()] = result;
+    }
 }
 
 TEST(Caches, TerminalCasesProbeNothing) {
@@ -82,9 +174,8 @@ TEST(Caches, TerminalCasesProbeNothing) {
     ite(0, f, g);
     ite(f, g, g);
     glb(f, 1), glb(0, f), glb(f, f), lub(1, f), lub(f, 0), lub(g, g);
-    EXPECT_TRUE(all_zero(ite_computed_cache, sizeof ite_computed_cache));
-    EXPECT_TRUE(all_zero(glb_computed_cache, sizeof glb_computed_cache));
-    EXPECT_TRUE(all_zero(lub_computed_cache, sizeof lub_computed_cache));
+    for (const char* name : {"ite_computed_cache", "glb_computed_cache", "lub_computed_cache"})
+        EXPECT_TRUE(cache_is_empty(name)) << name;
 }
 
 TEST(Caches, CollidingKeysStayCorrect) {
@@ -92,10 +183,10 @@ TEST(Caches, CollidingKeysStayCorrect) {
     const bdd a = variableRep(0);
     const std::vector<bdd> nodes = oracle::make_new_nodes(20000);
     const bdd b = nodes[5], d = nodes[5] + COMPUTED_TABLE_SIZE;  // a + 2b = a + 2d (mod size)
-    ASSERT_EQ(glb_slot(a, b), glb_slot(a, d));
+    ASSERT_EQ(glb_slot({a, b}), glb_slot({a, d}));
     const bdd ab = glb(a, b);
     const bdd ad = glb(a, d);
-    EXPECT_EQ(glb_computed_cache[glb_slot(a, b)].result, ad);
+    EXPECT_EQ(glb_computed_cache.probe({a, b}).result, ad);
     EXPECT_EQ(glb(b, a), ab);
     EXPECT_EQ(ab, make_node(0, b, 0));
     EXPECT_EQ(glb(d, a), ad);

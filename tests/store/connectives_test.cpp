@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "oracle/oracle.hpp"
+#include "oracle/projection_oracle.hpp"
+#include "oracle/support.hpp"
 #include "store/store.hpp"
 
 namespace bdds {
@@ -159,25 +161,22 @@ TEST(Connectives, GlbArray) {
 namespace bdds {
 namespace {
 
-// Parity of the variables from..99 (odd when `odd`), two nodes a level, 2^(100-from) paths.
-bdd parity(int from, bool odd) {
-    bdd even_f = 1, odd_f = 0;  // parity of no variable
-    for (int v = 99; v >= from; --v) {
-        const bdd e = make_node(v, odd_f, even_f), o = make_node(v, even_f, odd_f);
-        even_f = e, odd_f = o;
-    }
-    return odd ? odd_f : even_f;
-}
-
 TEST(Connectives, ChainsOfConsecutiveNodesDoNotShareCacheSlots) {
-    // Each level's nodes are made one after the other; if they shared ite slots, negating the
-    // chain would redo every path (2^100) and never end.
+    // The two nodes of a level are made one after the other. Were their ite slots shared,
+    // negating a long chain would redo every path; here every node's negation must stay cached.
     if (COMPUTED_TABLE_SIZE == 1) GTEST_SKIP() << "with one slot every call shares it";
     initRep();
-    const bdd f = parity(0, true);
-    EXPECT_EQ(implies(f, 0), parity(0, false));
-    EXPECT_EQ(ite(f, 0, 1), parity(0, false));
-    EXPECT_EQ(lub(f, implies(f, 0)), 1u);
+    const bdd f = oracle::parity(80, 20, true);
+    ASSERT_EQ(nodes_in_use(), 40);
+    const bdd even = oracle::parity(80, 20, false);
+    EXPECT_EQ(implies(f, 0), even);
+    EXPECT_EQ(implies(even, 0), f);
+    const bdd first = reference(1, 0);
+    for (bdd r = first; r < first + 40; ++r) {
+        const word* e = oracle::cache_entry("ite_computed_cache", {r, 0, 1});
+        ASSERT_NE(e, nullptr);
+        EXPECT_TRUE(e[0] == r && e[1] == 0 && e[2] == 1) << "the negation of node " << r << " was evicted";
+    }
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+// computed_cache: a direct-mapped array of COMPUTED_TABLE_SIZE entries that each memoised
+// operation instantiates beside its code, with its own key width, result type and slot formula.
+// The key is compared in full and a store overwrites its slot. An all-zero entry is empty:
+// no probe asks for an all-zero key, since terminal cases come first. Slot formulas sum in
+// wrapping 32-bit arithmetic. Only initRep invalidates entries (clear_caches, through the
+// registry every cache joins when it is constructed); nodes never change, so an entry stays correct.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#ifndef BDDS_COMPUTED_TABLE_SIZE
+#define BDDS_COMPUTED_TABLE_SIZE 16411  // a test build shrinks it to prove caches only save work
+#endif
+
+namespace bdds {
+
+using word = std::uint32_t;
+constexpr word COMPUTED_TABLE_SIZE = BDDS_COMPUTED_TABLE_SIZE;
+
+inline word cache_slot(word sum) { return sum % COMPUTED_TABLE_SIZE; }
+
+template <std::size_t N>
+using cache_key = std::array<word, N>;
+
+// What the store knows of a cache: its name and storage, to clear it, and the width and
+// slot formula of its keys, so that tests can find an entry by name. An entry's words are
+// its key, then its result.
+struct cache_registration {
+    const char* name;
+    void* entries;
+    std::size_t entry_size;
+    std::size_t key_words;
+    word (*slot_of)(const word* key);
+    cache_registration* next;
+};
+
+void register_cache(cache_registration& r);
+const cache_registration* registered_caches();  // the first; the rest follow `next`
+void clear_caches();                            // every registered cache to all-zero entries
+
+template <std::size_t N, class Result, word (*Slot)(const cache_key<N>&)>
+class computed_cache {
+public:
+    using key = cache_key<N>;
+    struct entry {
+        key k;
+        Result result;
+        bool holds(const key& x) const { return k == x; }
+    };
+
+    explicit computed_cache(const char* name)
+        : registration_{name, entries_, sizeof(entry), N, slot_of_words, nullptr} {
+        register_cache(registration_);
+    }
+    computed_cache(const computed_cache&) = delete;
+    computed_cache& operator=(const computed_cache&) = delete;
+
+    // The one slot where k may be: a hit when it holds k.
+    entry& probe(const key& k) { return entries_[Slot(k)]; }
+    void store(entry& e, const key& k, const Result& r) { e = {k, r}; }
+
+private:
+    static word slot_of_words(const word* w) {
+        key k;
+        for (std::size_t i = 0; i < N; ++i) k[i] = w[i];
+        return Slot(k);
+    }
+
+    entry entries_[COMPUTED_TABLE_SIZE];  // zero at load, as static storage is
+    cache_registration registration_;
+};
+
+}  // namespace bdds
