@@ -37,40 +37,39 @@ bdd ite(bdd f, bdd g, bdd h) {
 
 bdd implies(bdd f, bdd g) { return ite(f, g, 1); }
 
+namespace {
+
+// The memoised part of glb and lub, after their terminal cases: one probe under (lo, hi),
+// the split on the top variable, the else-side first, make_node, store.
+template <bdd (*op)(bdd, bdd), class cache>
+bdd apply_pair(cache& c, bdd f, bdd g) {
+    const auto [lo, hi] = order(f, g);
+    const cache_key<2> k{lo, hi};
+    auto& e = c.probe(k);
+    if (e.holds(k)) return e.result;
+
+    const auto [top, l1, l0, h1, h0] = split(lo, hi);
+    const bdd else_side = op(l0, h0);
+    const bdd r = make_node(top, op(l1, h1), else_side);
+
+    c.store(e, k, r);
+    return r;
+}
+
+}  // namespace
+
 bdd glb(bdd f, bdd g) {
     if (IS_TERMINAL(f)) return f == 1 ? g : 0;  // 1 ∧ g = g, 0 ∧ g = 0
     if (IS_TERMINAL(g)) return g == 1 ? f : 0;  // f ∧ 1 = f, f ∧ 0 = 0
     if (f == g) return f;                       // f ∧ f = f
-    const auto [lo, hi] = order(f, g);
-
-    const cache_key<2> k{lo, hi};
-    auto& e = glb_computed_cache.probe(k);
-    if (e.holds(k)) return e.result;
-
-    const auto [top, l1, l0, h1, h0] = split(lo, hi);
-    const bdd else_side = glb(l0, h0);
-    const bdd r = make_node(top, glb(l1, h1), else_side);
-
-    glb_computed_cache.store(e, k, r);
-    return r;
+    return apply_pair<glb>(glb_computed_cache, f, g);
 }
 
 bdd lub(bdd f, bdd g) {
     if (IS_TERMINAL(f)) return f == 1 ? 1 : g;  // 1 ∨ g = 1, 0 ∨ g = g
     if (IS_TERMINAL(g)) return g == 1 ? 1 : f;  // f ∨ 1 = 1, f ∨ 0 = f
     if (f == g) return f;                       // f ∨ f = f
-    const auto [lo, hi] = order(f, g);
-
-    const cache_key<2> k{lo, hi};
-    auto& e = lub_computed_cache.probe(k);
-    if (e.holds(k)) return e.result;
-
-    const auto [top, l1, l0, h1, h0] = split(lo, hi);
-    const bdd else_side = lub(l0, h0);
-    const bdd r = make_node(top, lub(l1, h1), else_side);
-
-    lub_computed_cache.store(e, k, r);
-    return r;
+    return apply_pair<lub>(lub_computed_cache, f, g);
 }
 
 int intcompare(const void* a, const void* b) {
