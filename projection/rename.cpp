@@ -59,24 +59,20 @@ bdd renameArray(bdd f, int max, const std::int32_t map[]) {
     return rename_rec(f, max, map, memo);
 }
 
+// One rule for every case: split g and h on the smallest of v and their tops. At v the node
+// takes g's then-side and h's else-side; above v both sides recurse.
 bdd ite_var(int v, bdd g, bdd h) {
     if (g == h) return g;  // (v ∧ g) ∨ (¬v ∧ g) = g
+    const int lg = level(g), lh = level(h);
+    if (v <= lg && v <= lh) return make_node(v, cofactors_at(g, lg, v).f1, cofactors_at(h, lh, v).f0);
 
     const cache_key<3> k{static_cast<word>(v), g, h};
     auto& e = ite_var_computed_cache.probe(k);
     if (e.holds(k)) return e.result;
 
-    // One rule for every case: split on the smallest of v and the tops of g and h.
-    const int top = std::min(v, std::min(level(g), level(h)));
-    const auto [g1, g0] = cofactors(g, top);
-    const auto [h1, h0] = cofactors(h, top);
-    bdd r;
-    if (top == v) {  // v's then-side is g's, its else-side is h's
-        r = make_node(v, g1, h0);
-    } else {
-        const bdd else_side = ite_var(v, g0, h0);
-        r = make_node(top, ite_var(v, g1, h1), else_side);
-    }
+    const auto [top, g1, g0, h1, h0] = split(g, h);  // top < v
+    const bdd else_side = ite_var(v, g0, h0);
+    const bdd r = make_node(top, ite_var(v, g1, h1), else_side);
 
     ite_var_computed_cache.store(e, k, r);
     return r;

@@ -47,7 +47,13 @@ public:
     struct entry {
         key k;
         Result result;
-        bool holds(const key& x) const { return k == x; }
+        // Word by word, first word first: a miss usually shows in the first word, and the
+        // key stays in registers (a whole-array compare made it go through memory).
+        bool holds(const key& x) const {
+            for (std::size_t i = 0; i < N; ++i)
+                if (k[i] != x[i]) return false;
+            return true;
+        }
     };
 
     explicit computed_cache(const char* name)
@@ -59,7 +65,10 @@ public:
 
     // The one slot where k may be: a hit when it holds k.
     entry& probe(const key& k) { return entries_[Slot(k)]; }
-    void store(entry& e, const key& k, const Result& r) { e = {k, r}; }
+    void store(entry& e, const key& k, const Result& r) {
+        for (std::size_t i = 0; i < N; ++i) e.k[i] = k[i];
+        e.result = r;
+    }
 
 private:
     static word slot_of_words(const word* w) {

@@ -114,19 +114,28 @@ struct split3 {
     int top;
     bdd f1, f0, g1, g0, h1, h0;
 };
+// Cofactors of f, whose level is already known, on the top variable.
+inline cofactor_pair cofactors_at(bdd f, int level_of_f, int top) {
+    if (level_of_f != top) return {f, f};
+    const node& n = node_at(f);
+    return {n.tr, n.fa};
+}
 inline split1 split(bdd f) {
     const node& n = node_at(f);
     return {n.value, n.tr, n.fa};
 }
 inline split2 split(bdd f, bdd g) {
-    const int top = level(f) < level(g) ? level(f) : level(g);
-    const cofactor_pair a = cofactors(f, top), b = cofactors(g, top);
+    const int lf = level(f), lg = level(g);
+    const int top = lf < lg ? lf : lg;
+    const cofactor_pair a = cofactors_at(f, lf, top), b = cofactors_at(g, lg, top);
     return {top, a.f1, a.f0, b.f1, b.f0};
 }
 inline split3 split(bdd f, bdd g, bdd h) {
-    int top = level(f) < level(g) ? level(f) : level(g);
-    if (level(h) < top) top = level(h);
-    const cofactor_pair a = cofactors(f, top), b = cofactors(g, top), c = cofactors(h, top);
+    const int lf = level(f), lg = level(g), lh = level(h);
+    int top = lf < lg ? lf : lg;
+    if (lh < top) top = lh;
+    const cofactor_pair a = cofactors_at(f, lf, top), b = cofactors_at(g, lg, top),
+                        c = cofactors_at(h, lh, top);
     return {top, a.f1, a.f0, b.f1, b.f0, c.f1, c.f0};
 }
 
