@@ -38,6 +38,17 @@ bool console_at_line_start() {
     return stdout->_ptr[-1] == '\n';
 }
 
+// After the flush the buffer is empty, which reads as the start of a line.
+void console_prompt(const char* text) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+void console_end_of_input() {
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
 #else
 namespace {
 
@@ -75,6 +86,20 @@ bool console_at_line_start() {
     if (!installed) return true;
     if (stdout->_IO_write_ptr > stdout->_IO_write_base) return stdout->_IO_write_ptr[-1] == '\n';
     return at_line_start;
+}
+
+// The user's line, echoed by the terminal, ends with its newline: the answer starts a line.
+void console_prompt(const char* text) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+    at_line_start = true;
+}
+
+// The terminal does not echo the end of input: end the prompt's line.
+void console_end_of_input() {
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    at_line_start = true;
 }
 
 #endif

@@ -208,7 +208,8 @@ constexpr int kMaxNesting = 2000;
 
 class reader {
 public:
-    reader(std::FILE* in, term_store& terms);
+    // An interactive reader (standard input on a terminal) prompts for each line.
+    reader(std::FILE* in, term_store& terms, bool interactive = false);
     ~reader();
     reader(const reader&) = delete;
     reader& operator=(const reader&) = delete;
@@ -246,6 +247,10 @@ bool is_alnum_char(int c);  // letters, digits, _ and bytes above 127
 
 void install_console();
 bool console_at_line_start();  // always true when the console is not installed
+// Writes a prompt and flushes; the answer that follows starts where the user's line ended.
+void console_prompt(const char* text);
+// The input of an interactive reader ended: the terminal's next line starts afresh.
+void console_end_of_input();
 
 // ---------------------------------------------------------------------------------------
 // Shell (shell.cpp)
@@ -254,8 +259,9 @@ class shell {
 public:
     explicit shell(host& h) : host_(h) {}
     void add_predicates(const resource& r);
-    // Runs every clause of `in`; returns false when a syntax error was met.
-    bool run(std::FILE* in, const std::string& source_name);
+    // Runs every clause of `in`, prompting when `interactive`; returns false when a syntax
+    // error was met.
+    bool run(std::FILE* in, const std::string& source_name, bool interactive = false);
     // Runs one query already read: its goals, then its answer line.
     void run_query(const read_result& q);
 

@@ -75,17 +75,28 @@ std::vector<std::uint32_t> code_points(std::string_view s) {
     return out;
 }
 
+// Characters of a file or a string, with push-back. An interactive source (a terminal)
+// shows a prompt each time it starts a line of the file: "?- " while no token of the clause
+// has been read, "|    " on its continuation lines.
 class source {
 public:
-    explicit source(std::FILE* f) : file_(f) {}
+    explicit source(std::FILE* f, bool interactive = false) : file_(f), interactive_(interactive) {}
     explicit source(std::string_view s) : text_(s) {}
     int get() {
         int c;
         if (!back_.empty()) {
             c = back_.back();
             back_.pop_back();
-        } else if (file_ != nullptr) {
+        } else if (file_ != nullptr && !ended_) {
+            if (interactive_ && line_start_) console_prompt(clause_begun_ ? "|    " : "?- ");
             c = std::getc(file_);
+            line_start_ = c == '\n';
+            if (c == EOF) {
+                ended_ = true;  // read no further, and prompt no more, once the input has ended
+                if (interactive_) console_end_of_input();
+            }
+        } else if (file_ != nullptr) {
+            c = EOF;
         } else {
             c = pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_++]) : EOF;
         }
@@ -109,9 +120,14 @@ public:
         return b;
     }
     int line() const { return line_; }
+    void clause_begun(bool begun) { clause_begun_ = begun; }
 
 private:
     std::FILE* file_ = nullptr;
+    bool interactive_ = false;
+    bool line_start_ = true;
+    bool clause_begun_ = false;
+    bool ended_ = false;
     std::string_view text_;
     std::size_t pos_ = 0;
     std::vector<int> back_;
@@ -378,12 +394,14 @@ private:
 
 class parser {
 public:
-    parser(source& src, term_store& terms) : tok_(src), t_(terms) {}
+    parser(source& src, term_store& terms) : src_(src), tok_(src), t_(terms) {}
 
     read_result read() {
         read_result r;
         vars_.clear();
+        var_index_.clear();
         r.variables.clear();
+        src_.clause_begun(false);
         last_was_end_ = false;
         try {
             if (peek().what == token::eof) {
@@ -416,7 +434,10 @@ private:
     };
 
     const token& peek() {
-        if (!ahead_) ahead_ = tok_.next();
+        if (!ahead_) {
+            ahead_ = tok_.next();
+            src_.clause_begun(true);
+        }
         return *ahead_;
     }
     token take() {
@@ -449,10 +470,11 @@ private:
         return t_.integer(static_cast<std::int64_t>(t.magnitude));
     }
 
+    // The clause's named variables, in order of first appearance, found by name in a hash.
     word variable(const std::string& name) {
         if (name == "_") return t_.variable();
-        for (auto& [n, w] : vars_)
-            if (n == name) return w;
+        const auto [it, fresh] = var_index_.try_emplace(name, vars_.size());
+        if (!fresh) return vars_[it->second].second;
         vars_.emplace_back(name, t_.variable());
         return vars_.back().second;
     }
@@ -619,10 +641,12 @@ private:
         return left;
     }
 
+    source& src_;
     tokenizer tok_;
     term_store& t_;
     std::optional<token> ahead_;
     std::vector<std::pair<std::string, word>> vars_;
+    std::unordered_map<std::string, std::size_t> var_index_;
     bool last_was_end_ = false;
     int depth_ = 0;
 };
@@ -630,13 +654,14 @@ private:
 }  // namespace
 
 struct reader::impl {
-    impl(std::FILE* in, term_store& terms) : src(in), p(src, terms) {}
+    impl(std::FILE* in, term_store& terms, bool interactive) : src(in, interactive), p(src, terms) {}
     impl(std::string_view text, term_store& terms) : src(text), p(src, terms) {}
     source src;
     parser p;
 };
 
-reader::reader(std::FILE* in, term_store& terms) : impl_(std::make_unique<impl>(in, terms)) {}
+reader::reader(std::FILE* in, term_store& terms, bool interactive)
+    : impl_(std::make_unique<impl>(in, terms, interactive)) {}
 reader::~reader() = default;
 read_result reader::read() { return impl_->p.read(); }
 

@@ -15,9 +15,9 @@ void shell::add_predicates(const resource& r) {
     }
 }
 
-bool shell::run(std::FILE* in, const std::string& source_name) {
+bool shell::run(std::FILE* in, const std::string& source_name, bool interactive) {
     term_store& t = host_.terms();
-    reader rd(in, t);
+    reader rd(in, t, interactive);
     bool clean = true;
     for (;;) {
         const heap_mark mark = t.mark();
