@@ -549,8 +549,9 @@ prefix_all([P|Qs], L, [[L|P]|Ps0], Ps) :- prefix_all(Qs, L, Ps0, Ps).
 
 %!  pos_print(+F) is det.
 %
-%   Print F's paths to true with bdd_print/1: one line for each path, or
-%   TRUE or FALSE.
+%   Print F's paths to true on current_output with bdd_print/1: one line
+%   for each path, `(0 ~3 5)` for 0 and 5 ground and 3 not, in the order of
+%   pos_paths/2; TRUE for top, FALSE for bottom (no newline).
 pos_print(F) :-
     bdd_print(F).
 

@@ -118,7 +118,10 @@ test(entailed_support_paths, [forall(case(_, U, Seed))]) :-
     pos_paths(F, Paths),
     paths_function(Paths, FP),
     ok(FP == F, paths(Seed)),
-    ok(disjoint_paths(Paths), paths_disjoint(Seed)).
+    ok(disjoint_paths(Paths), paths_disjoint(Seed)),
+    with_output_to(string(Printed), pos_print(F)),
+    paths_text(Paths, Text),
+    ok(Printed == Text, print(Seed)).
 
 :- end_tests(pos_projection).
 
@@ -132,6 +135,17 @@ literal(V-B, C0, C) :-
     bdd_variable(V, X),
     ( B =:= 1 -> L = X ; bdd_implies(X, 0, L) ),
     bdd_and(C0, L, C).
+
+% bdd_print/1's text: a line "(0 ~1 2)" a path, in the same order, or TRUE or FALSE.
+paths_text([], "FALSE") :- !.
+paths_text([[]], "TRUE") :- !.
+paths_text(Paths, Text) :-
+    maplist([P, Line]>>( maplist([V-B, L]>>( B =:= 1 -> format(string(L), "~d", [V])
+                                          ; format(string(L), "~~~d", [V]) ), P, Ls),
+                         atomic_list_concat(Ls, ' ', Body),
+                         format(string(Line), "(~w)~n", [Body]) ),
+            Paths, Lines),
+    atomic_list_concat(Lines, Text0), atom_string(Text0, Text).
 
 % Two paths of a decision diagram part at some variable, and each names its variables
 % in ascending order.
