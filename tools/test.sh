@@ -25,6 +25,8 @@ run build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 # The BuDDy differential suite ran in each build above; its size in the plain one:
 grep -h '^differential:' build/Testing/Temporary/LastTest.log
+# The random goals through swipl and the shell, in the plain build:
+grep -h '^swi differential:' build/Testing/Temporary/LastTest.log
 
 # The shell's fuzzer (libFuzzer, AddressSanitizer + UndefinedBehaviorSanitizer) for a minute,
 # after every kept finding; small caches so that their replacement paths are reached too.
