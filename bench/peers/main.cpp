@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,12 @@
 
 #ifndef PEER_SHELL
 #define PEER_SHELL "build/bdds"
+#endif
+#ifndef PEER_TRACES
+#define PEER_TRACES "build-bench/traces"
+#endif
+#ifndef PEER_TRACE_FIXTURE
+#define PEER_TRACE_FIXTURE "bench/traces"
 #endif
 
 namespace peer {
@@ -68,6 +75,7 @@ struct options {
     std::string only;   // workload digits to run, e.g. "12"; empty runs all
     std::string entry;  // run only the entries whose label contains this (profiling)
     std::string shell = PEER_SHELL;
+    std::string traces;  // a trace file or a folder of *.trace files
 };
 
 double median(std::vector<double> v) {
@@ -405,6 +413,163 @@ bool host_report(const options& opt) {
     return ok;
 }
 
+// ---- Workload 6: recorded calls, replayed ----
+
+std::vector<std::string> trace_paths(const std::string& where) {
+    std::vector<std::string> paths;
+    std::error_code ec;
+    if (std::filesystem::is_directory(where, ec)) {
+        for (const auto& e : std::filesystem::directory_iterator(where, ec))
+            if (e.path().extension() == ".trace") paths.push_back(e.path().string());
+    } else if (std::filesystem::exists(where, ec)) {
+        paths.push_back(where);
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+bool trace_report(const options& opt) {
+    const std::string where = !opt.traces.empty() ? opt.traces
+                              : opt.check_only    ? PEER_TRACE_FIXTURE
+                                                  : PEER_TRACES;
+    std::printf("\n### Workload 6: recorded predicate calls replayed (%s)\n\n", where.c_str());
+    std::vector<trace_file> files;
+    for (const std::string& p : trace_paths(where)) {
+        std::string why;
+        files.emplace_back();
+        if (!load_trace(p, files.back(), why)) {
+            std::printf("FAIL: %s\n", why.c_str());
+            std::fflush(stdout);
+            return false;
+        }
+    }
+    if (files.empty()) {
+        std::printf("skipped: no traces at %s (record them with bench/record_traces.sh)\n", where.c_str());
+        std::fflush(stdout);
+        return !opt.check_only;  // --check always has its fixture
+    }
+    struct engine {
+        std::string label;
+        std::function<replay_result(const trace_file&)> run;
+        std::vector<std::vector<double>> seconds;  // [file][round]
+        long mismatches = 0;
+        std::string first;
+        long peak = 0, collections = 0;
+    };
+    const int nodes = 1 << 16, cache = 16411;
+    std::vector<engine> engines = {
+        {"bdds", [](const trace_file& t) { return replay_bdds(t); }, {}, 0, {}, 0, 0},
+        {"BuDDy 64K nodes + GC, bdd_done + bdd_init at each bdd_start",
+         [=](const trace_file& t) { return replay_buddy(t, nodes, cache, true); },
+         {},
+         0,
+         {},
+         0,
+         0},
+        {"BuDDy 64K nodes + GC, one kernel a file, bdd_start drops the references",
+         [=](const trace_file& t) { return replay_buddy(t, nodes, cache, false); },
+         {},
+         0,
+         {},
+         0,
+         0},
+    };
+    const int rounds = opt.check_only ? 1 : opt.reps;
+    for (engine& e : engines) e.seconds.assign(files.size(), {});
+    for (int r = 0; r < rounds; ++r)
+        for (std::size_t fi = 0; fi < files.size(); ++fi)
+            for (std::size_t k = 0; k < engines.size(); ++k) {  // the order flips from file to file
+                engine& e = engines[(r + fi) % 2 ? engines.size() - 1 - k : k];
+                const replay_result res = e.run(files[fi]);
+                e.seconds[fi].push_back(res.seconds);
+                if (res.mismatches > 0 && e.mismatches == 0)
+                    e.first = files[fi].name + ", " + res.first_mismatch;
+                e.mismatches += res.mismatches;
+                e.peak = std::max(e.peak, res.peak_nodes);
+                e.collections = std::max(e.collections, res.collections);
+            }
+    long calls = 0, recorded = 0, errors = 0, printing = 0;
+    for (const trace_file& t : files) {
+        calls += static_cast<long>(t.calls.size());
+        recorded += t.recorded, errors += t.errors, printing += t.printing;
+    }
+    bool ok = true;
+    for (const engine& e : engines) ok = ok && e.mismatches == 0;
+    auto check_text = [&](const engine& e) {
+        std::string s = e.mismatches == 0
+                            ? "pass"
+                            : "FAIL " + std::to_string(e.mismatches) + " mismatches, first " + e.first;
+        s += ", peak " + with_commas(static_cast<double>(e.peak)) + " nodes";
+        if (e.collections > 0) s += ", up to " + std::to_string(e.collections) + " GCs a file";
+        return s;
+    };
+    const std::string summary_counts =
+        with_commas(static_cast<double>(calls)) + " calls in " + std::to_string(files.size()) + " files";
+    if (opt.check_only) {
+        for (const engine& e : engines) std::printf("- %s: %s\n", e.label.c_str(), check_text(e).c_str());
+        std::printf("\ntraces: %s (%ld recorded, %ld errors, %ld printing calls not replayed)\n",
+                    summary_counts.c_str(), recorded, errors, printing);
+        std::fflush(stdout);
+        return ok;
+    }
+    // Per round, the sum over files; the figure is the median of those sums.
+    auto total = [&](const engine& e) {
+        std::vector<double> sums(static_cast<std::size_t>(rounds), 0.0);
+        for (const auto& per_file : e.seconds)
+            for (int r = 0; r < rounds; ++r)
+                sums[static_cast<std::size_t>(r)] += per_file[static_cast<std::size_t>(r)];
+        return median(sums);
+    };
+    const double ref = total(engines[1]);
+    std::printf(
+        "| engine | total (median of %d) | µs/call | bdds/BuDDy time | check |\n|---|---:|---:|---:|---|\n",
+        rounds);
+    for (std::size_t k = 0; k < engines.size(); ++k) {
+        const engine& e = engines[k];
+        const double m = total(e);
+        std::printf(
+            "| %s | %s | %s | %s | %s |\n", e.label.c_str(), ok ? format_seconds(m).c_str() : "void",
+            ok ? fixed(m / static_cast<double>(calls) * 1e6, 3).c_str() : "void",
+            k == 0 && ok ? (fixed(m / ref, 2) + " / " + fixed(m / total(engines[2]), 2)).c_str() : "-",
+            check_text(e).c_str());
+    }
+    // The files, largest first: where the time goes.
+    std::vector<std::size_t> order(files.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return files[a].calls.size() > files[b].calls.size(); });
+    std::printf(
+        "\n| trace | calls | bdds | BuDDy, bdd_init a bdd_start | ratio | BuDDy, one kernel | ratio "
+        "|\n|---|---:|---:|---:|---:|---:|---:|\n");
+    auto row = [&](const std::string& label, const std::vector<std::size_t>& which) {
+        long n = 0;
+        double t[3] = {0, 0, 0};
+        for (std::size_t fi : which) {
+            n += static_cast<long>(files[fi].calls.size());
+            for (int k = 0; k < 3; ++k) t[k] += median(engines[static_cast<std::size_t>(k)].seconds[fi]);
+        }
+        std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", label.c_str(),
+                    with_commas(static_cast<double>(n)).c_str(), format_seconds(t[0]).c_str(),
+                    format_seconds(t[1]).c_str(), fixed(t[0] / t[1], 2).c_str(), format_seconds(t[2]).c_str(),
+                    fixed(t[0] / t[2], 2).c_str());
+    };
+    const std::size_t shown = std::min<std::size_t>(order.size(), 8);
+    for (std::size_t i = 0; i < shown; ++i) row(files[order[i]].name, {order[i]});
+    if (order.size() > shown)
+        row("the other " + std::to_string(order.size() - shown) + " files",
+            std::vector<std::size_t>(order.begin() + static_cast<long>(shown), order.end()));
+    std::printf(
+        "\nTimes: CPU time of the replay, per file the median of %d rounds (engines alternating, "
+        "the order flipped from file to file); the first table sums the files in each round. "
+        "%ld calls recorded, %ld raised errors and %ld printed: those are not replayed. The ratio "
+        "of the first table divides by the first BuDDy row, then by the second.\n",
+        rounds, recorded, errors, printing);
+    std::printf("\ntraces: %s, bdds/BuDDy time %s\n", summary_counts.c_str(),
+                ok ? fixed(total(engines[0]) / ref, 2).c_str() : "void");
+    std::fflush(stdout);
+    return ok;
+}
+
 bool wants(const options& opt, char w) { return opt.only.empty() || opt.only.find(w) != std::string::npos; }
 
 int main_(int argc, char** argv) {
@@ -423,10 +588,12 @@ int main_(int argc, char** argv) {
             opt.entry = a.substr(8);
         else if (a.rfind("--shell=", 0) == 0)
             opt.shell = a.substr(8);
+        else if (a.rfind("--traces=", 0) == 0)
+            opt.traces = a.substr(9);
         else {
             std::fprintf(stderr,
-                         "usage: peer_bench [--quick] [--check] [--reps=N] [--only=12345] "
-                         "[--entry=LABEL-PART] [--shell=PATH]\n");
+                         "usage: peer_bench [--quick] [--check] [--reps=N] [--only=123456] "
+                         "[--entry=LABEL-PART] [--shell=PATH] [--traces=FILE-OR-FOLDER]\n");
             return 2;
         }
     }
@@ -451,6 +618,7 @@ int main_(int argc, char** argv) {
     if (wants(opt, '4'))
         for (bool joined : {false, true}) run(down_group(joined, opt));
     if (wants(opt, '5')) ok = host_report(opt) && ok;
+    if (wants(opt, '6')) ok = trace_report(opt) && ok;
     std::printf("\nall checks %s; %.1f s in all\n", ok ? "passed" : "FAILED", wall_seconds() - start);
     return ok ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace peer {
 
@@ -105,5 +106,69 @@ struct host_result {
     bool ok = false;  // the shell's answers equal the direct results
 };
 host_result host_bdds(const std::string& shell, long calls, std::uint64_t seed);
+
+// ---- Workload 6: recorded predicate calls ----
+// A trace as loaded: every call that changes or reads the store, its inputs already read into
+// numbers and arrays; the calls that raised an error and the printing ones are counted, not kept.
+enum class trace_op : std::uint8_t {
+    start,
+    finish,
+    maximum,
+    true_,
+    false_,
+    variable,
+    and_,
+    or_,
+    implies,
+    and_list,
+    iff,
+    restrict_var,
+    restrict_,
+    proj_onto,
+    rename,
+    reverse_rename,
+    tagging,
+    rename_apart,
+    entailed,
+};
+enum class trace_expect : std::uint8_t { none, equal, differ };  // the result against `result`
+struct trace_call {
+    trace_op op;
+    trace_expect expect = trace_expect::none;
+    bool result_is_ref = false;      // false for bdd_entailed and bdd_maximum
+    std::uint32_t f = 0, g = 0;      // reference inputs, as recorded
+    std::int32_t v = 0, n = 0;       // variable, threshold, N and Offset of bdd_rename_apart
+    std::uint32_t result = 0;        // the recorded outcome (or the bound value it must differ from)
+    std::int32_t list = 0, len = 0;  // pool[list..list+len-1]: a set, a list, or a map (see loader)
+    // For BuDDy: dense slots of the references (0 false, 1 true), and the forward map.
+    std::int32_t sf = 0, sg = 0, sr = -1;  // sr: the result's slot, -1 when it is no reference
+    std::int32_t map = -1;                 // index into trace_file::maps
+    std::int32_t line = 0;                 // in the trace file, for the reports
+};
+struct trace_file {
+    std::string name;
+    std::vector<trace_call> calls;
+    std::vector<std::int32_t> pool;
+    std::vector<std::vector<std::int8_t>> maps;  // per variable 0..127: its target, or -1
+    int slots = 2;                               // the most slots one segment between two bdd_start needs
+    long recorded = 0;                           // call lines in the file
+    long errors = 0;                             // calls that raised an error: not replayed
+    long printing = 0;                           // bdd_print/1, bdd_print_dot/2: not replayed
+};
+// Reads a trace; on a malformed line or an input reference no earlier call produced, returns
+// false with the reason in `why`.
+bool load_trace(const std::string& path, trace_file& out, std::string& why);
+
+struct replay_result {
+    double seconds = 0;
+    long mismatches = 0;  // results that differ from the recorded ones (bdds), inconsistent (BuDDy)
+    std::string first_mismatch;
+    long peak_nodes = 0;   // bdds: most nodes_in_use at a bdd_start or the end; BuDDy: most live
+    long collections = 0;  // BuDDy
+};
+replay_result replay_bdds(const trace_file& t);
+// BuDDy with `nodes` records and garbage collection; `restart`: bdd_done + bdd_init at every
+// bdd_start, else one kernel for the whole file and bdd_start only drops the references.
+replay_result replay_buddy(const trace_file& t, int nodes, int cache, bool restart);
 
 }  // namespace peer

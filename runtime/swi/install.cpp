@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "runtime/swi/swi_host.hpp"
+#include "runtime/swi/trace.hpp"
 
 namespace bdds::swi {
 
@@ -15,6 +16,7 @@ namespace {
 constexpr int kMaxEntries = 64;
 
 struct entry {
+    const char* name;
     SP_stub stub;
     int arity;
 };
@@ -22,7 +24,7 @@ struct entry {
 entry entries[kMaxEntries];
 std::mutex store_lock;
 
-foreign_t run(const entry& e, term_t t0) {
+foreign_t call_stub(const entry& e, term_t t0) {
     int ok;
     {
         const std::lock_guard<std::mutex> hold(store_lock);
@@ -34,6 +36,16 @@ foreign_t run(const entry& e, term_t t0) {
     if (PL_exception(0)) return write_printed(false), FALSE;
     if (!write_printed(true)) return FALSE;
     return ok ? TRUE : FALSE;
+}
+
+foreign_t run(const entry& e, term_t t0) {
+    if (trace::on) [[unlikely]] {
+        trace::before(e.name, e.arity, t0);
+        const foreign_t outcome = call_stub(e, t0);
+        trace::after(e.arity, t0, outcome);
+        return outcome;
+    }
+    return call_stub(e, t0);
 }
 
 template <int I>
@@ -76,7 +88,8 @@ extern "C" __attribute__((visibility("default"))) void install_bdds_swi(void) {
             PL_warning("bdds: table entry %d has no name or an arity outside 0..%d; skipped", i, kMaxArity);
             continue;
         }
-        entries[i] = entry{stub[i], arity[i]};
+        entries[i] = entry{name[i], stub[i], arity[i]};
         PL_register_foreign(name[i], arity[i], trampolines[i], PL_FA_VARARGS);
     }
+    trace::open_from_environment();
 }

@@ -1,0 +1,230 @@
+// Workload 6 on BuDDy: each call translated into BuDDy operations as a user of BuDDy would
+// write the predicate. Quantifying above t is bdd_exist over the cube of t+1..127, a renaming
+// is bdd_exist over the variables it drops, bdd_appex with x <-> y for each variable it merges
+// into another, then bdd_replace; cubes and pairs are made once per kernel and kept. A recorded
+// reference is a slot holding a BuDDy function: the first result recorded as r fills r's slot,
+// every later one must be that same node, and no node may fill two slots (both stores are
+// canonical, so the references of bdds and the nodes of BuDDy must correspond one to one).
+#include <bdd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "bench/peers/buddy_side.hpp"
+#include "bench/peers/peer_bench.hpp"
+
+namespace peer {
+
+namespace {
+
+constexpr int kVars = 128;
+
+struct renaming {  // one forward map, made when a call first needs it
+    bool made = false;
+    bdd drop;                                // the cube of the variables quantified away
+    std::vector<std::pair<int, int>> merge;  // (x, y): x merges into y before the replace
+    bddPair* pair = nullptr;                 // null when nothing moves
+};
+
+struct kernel {
+    std::vector<bdd> above;  // above[t + 1]: the cube of t+1..127, made on first use
+    std::vector<renaming> maps;
+    std::vector<bdd> slot;
+    std::vector<std::int32_t> owner;  // BuDDy node -> the slot it fills, or -1
+    std::vector<std::int32_t> filled;
+
+    void clear_slots() {
+        for (std::int32_t s : filled) {
+            owner[static_cast<std::size_t>(slot[static_cast<std::size_t>(s)].id())] = -1;
+            slot[static_cast<std::size_t>(s)] = bddfalse;
+        }
+        filled.clear();
+        owner[0] = 0, owner[1] = 1;
+    }
+    void drop_all() {  // before bdd_done: no bdd object may outlive its kernel
+        clear_slots();
+        above.assign(above.size(), bddfalse);
+        for (renaming& m : maps) {
+            m.drop = bddfalse;
+            if (m.pair != nullptr) bdd_freepair(m.pair);
+            m = renaming{};
+        }
+    }
+};
+
+const bdd& cube_above(kernel& k, int t) {
+    t = std::clamp(t, -1, kVars - 1);
+    bdd& c = k.above[static_cast<std::size_t>(t + 1)];
+    if (c == bddfalse) {
+        c = bddtrue;
+        for (int x = kVars - 1; x > t; --x) c &= bdd_ithvar(x);
+    }
+    return c;
+}
+
+const renaming& renaming_of(kernel& k, const trace_file& t, int index) {
+    renaming& m = k.maps[static_cast<std::size_t>(index)];
+    if (m.made) return m;
+    const std::vector<std::int8_t>& to = t.maps[static_cast<std::size_t>(index)];
+    std::vector<int> drop, first_from(kVars, -1);
+    bool moves = false;
+    for (int x = 0; x < kVars; ++x) {
+        const int y = to[static_cast<std::size_t>(x)];
+        if (y < 0) {
+            drop.push_back(x);
+        } else if (first_from[static_cast<std::size_t>(y)] >= 0) {
+            m.merge.push_back({x, first_from[static_cast<std::size_t>(y)]});
+        } else {
+            first_from[static_cast<std::size_t>(y)] = x;
+            moves = moves || x != y;
+        }
+    }
+    m.drop = bdd_makeset(drop.data(), static_cast<int>(drop.size()));
+    if (moves) {
+        m.pair = bdd_newpair();
+        for (int y = 0; y < kVars; ++y)
+            if (first_from[static_cast<std::size_t>(y)] >= 0)
+                bdd_setpair(m.pair, first_from[static_cast<std::size_t>(y)], y);
+    }
+    m.made = true;
+    return m;
+}
+
+bdd set_of(const std::int32_t* a, int len, int leave_out) {
+    bdd c = bddtrue;
+    for (int i = len - 1; i >= 0; --i)
+        if (a[i] != leave_out) c &= bdd_ithvar(a[i]);
+    return c;
+}
+
+}  // namespace
+
+replay_result replay_buddy(const trace_file& t, int nodes, int cache, bool restart) {
+    replay_result res;
+    auto mismatch = [&](std::size_t i, const std::string& what) {
+        if (res.mismatches++ == 0)
+            res.first_mismatch = "line " + std::to_string(t.calls[i].line) + ": " + what;
+    };
+    buddy_start(nodes, cache, kVars);  // the kernel a process starts with, as bdds has its store
+    const double start = cpu_seconds();
+    {
+        kernel k;
+        k.above.resize(kVars + 1, bddfalse);
+        k.maps.resize(t.maps.size());
+        k.slot.resize(static_cast<std::size_t>(t.slots), bddfalse);
+        k.slot[1] = bddtrue;
+        k.owner.assign(static_cast<std::size_t>(std::max(nodes, 2)), -1);
+        k.owner[0] = 0, k.owner[1] = 1;
+        long collections = 0;
+        for (std::size_t i = 0; i < t.calls.size(); ++i) {
+            const trace_call& c = t.calls[i];
+            const bdd& f = k.slot[static_cast<std::size_t>(c.sf)];
+            const bdd& g = k.slot[static_cast<std::size_t>(c.sg)];
+            const std::int32_t* a = t.pool.data() + c.list;
+            bdd r = bddfalse;
+            int value = -1;  // the result of bdd_entailed, bdd_maximum
+            switch (c.op) {
+                case trace_op::start:
+                    res.peak_nodes = std::max<long>(res.peak_nodes, bdd_getnodenum());
+                    if (restart) {
+                        k.drop_all();
+                        collections += buddy_collections();
+                        buddy_start(nodes, cache, kVars);
+                    } else {
+                        k.clear_slots();
+                    }
+                    k.slot[1] = bddtrue;
+                    continue;
+                case trace_op::finish:
+                    continue;
+                case trace_op::maximum:
+                    value = kVars;
+                    break;
+                case trace_op::true_:
+                    r = bddtrue;
+                    break;
+                case trace_op::false_:
+                    r = bddfalse;
+                    break;
+                case trace_op::variable:
+                    r = bdd_ithvar(c.v);
+                    break;
+                case trace_op::and_:
+                    r = f & g;
+                    break;
+                case trace_op::or_:
+                    r = f | g;
+                    break;
+                case trace_op::implies:
+                    r = f >> g;
+                    break;
+                case trace_op::and_list:
+                    r = set_of(a, c.len, -1);
+                    break;
+                case trace_op::iff:  // x_v <-> the conjunction of the others
+                    r = bdd_biimp(bdd_ithvar(c.v), set_of(a, c.len, c.v));
+                    break;
+                case trace_op::restrict_var:
+                    r = bdd_exist(f, bdd_ithvar(c.v));
+                    break;
+                case trace_op::restrict_:
+                    r = bdd_exist(f, cube_above(k, c.v));
+                    break;
+                case trace_op::proj_onto: {  // every variable not listed (bdd_support breaks after a
+                                             // bdd_done)
+                    bool keep[kVars] = {};
+                    for (int j = 0; j < c.len; ++j)
+                        if (a[j] >= 0 && a[j] < kVars) keep[a[j]] = true;
+                    int drop[kVars], n = 0;
+                    for (int x = 0; x < kVars; ++x)
+                        if (!keep[x]) drop[n++] = x;
+                    r = bdd_exist(f, bdd_makeset(drop, n));
+                    break;
+                }
+                case trace_op::rename:
+                case trace_op::reverse_rename:
+                case trace_op::tagging:
+                case trace_op::rename_apart: {
+                    const renaming& m = renaming_of(k, t, c.map);
+                    r = bdd_exist(f, m.drop);
+                    for (const auto& [x, y] : m.merge)
+                        r = bdd_appex(r, bdd_biimp(bdd_ithvar(x), bdd_ithvar(y)), bddop_and, bdd_ithvar(x));
+                    if (m.pair != nullptr) r = bdd_replace(r, m.pair);
+                    break;
+                }
+                case trace_op::entailed:
+                    value = bdd_imp(f, bdd_ithvar(c.v)) == bddtrue ? 1 : 0;
+                    break;
+            }
+            if (!c.result_is_ref) {
+                if (c.expect == trace_expect::equal
+                        ? static_cast<std::uint32_t>(value) != c.result
+                        : c.expect == trace_expect::differ && static_cast<std::uint32_t>(value) == c.result)
+                    mismatch(i, "got " + std::to_string(value) + ", recorded " + std::to_string(c.result));
+                continue;
+            }
+            if (c.sr < 0) continue;
+            bdd& s = k.slot[static_cast<std::size_t>(c.sr)];
+            const std::size_t id = static_cast<std::size_t>(r.id());
+            if (id >= k.owner.size()) k.owner.resize(std::max(id + 1, 2 * k.owner.size()), -1);
+            const std::int32_t own = k.owner[id];
+            if (c.expect == trace_expect::differ) {
+                if (own == c.sr) mismatch(i, "the function the output was bound to, where the call failed");
+            } else if (own == -1 && c.sr >= 2 && s.id() == 0) {  // r's first time: it fills the slot
+                s = r;
+                k.owner[id] = c.sr;
+                k.filled.push_back(c.sr);
+            } else if (own != c.sr) {
+                mismatch(i, "BuDDy node " + std::to_string(id) + " for slot " + std::to_string(c.sr) +
+                                (own >= 0 ? ", which holds slot " + std::to_string(own) : ", a new node"));
+            }
+        }
+        res.peak_nodes = std::max<long>(res.peak_nodes, bdd_getnodenum());
+        k.drop_all();
+        res.collections = collections + buddy_collections();
+    }
+    res.seconds = cpu_seconds() - start;
+    return res;
+}
+
+}  // namespace peer

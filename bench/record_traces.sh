@@ -1,0 +1,55 @@
+#!/usr/bin/env sh
+# Records the groundness analyser (examples/groundness) over a fixed list of SWI-Prolog's own
+# library and boot files, one trace of library(bdds) calls a file, for workload 6 of
+# peer_bench. Run from anywhere; the build folder must hold bdds_swi.so (a Release build is
+# what the timings want, but any build records the same calls).
+#   bench/record_traces.sh [BUILD [OUT]]       BUILD defaults to build-bench, OUT to BUILD/traces
+#   bench/record_traces.sh --files=LIST BUILD OUT   the files named in LIST instead (paths)
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+list=""
+case "${1:-}" in --files=*) list=${1#--files=}; shift ;; esac
+build=$(cd "${1:-$root/build-bench}" && pwd)
+out=${2:-$build/traces}
+[ -f "$build/bdds_swi.so" ] || { echo "record_traces: no bdds_swi.so in $build" >&2; exit 2; }
+mkdir -p "$out"
+rm -f "$out"/*.trace "$out"/*.err
+
+# The programs, relative to SWI-Prolog's home: about 240,000 calls with SWI-Prolog 9.0.4.
+programs='
+library/chr/chr_translate.pl library/chr/guard_entailment.pl
+library/clp/clpfd.pl library/clp/simplex.pl library/clp/clpb.pl library/clp/bounds.pl
+library/clp/clpr/bv_r.pl library/clp/clpq/bv_q.pl library/clp/clpr/nf_r.pl library/clp/clpq/nf_q.pl
+library/pldoc/doc_wiki.pl library/pldoc/doc_html.pl library/doc_latex.pl
+library/prolog_colour.pl library/prolog_xref.pl library/prolog_pack.pl
+library/http/http_header.pl library/http/html_write.pl library/http/graphql.pl
+library/protobufs.pl library/url.pl library/plunit.pl library/rbtrees.pl library/ugraphs.pl
+library/ordsets.pl library/lists.pl library/apply.pl library/assoc.pl library/pairs.pl
+library/aggregate.pl library/option.pl library/error.pl library/yall.pl library/listing.pl
+library/dcg/basics.pl library/csv.pl
+boot/init.pl boot/messages.pl boot/expand.pl boot/toplevel.pl boot/tabling.pl boot/syspred.pl
+'
+if [ -n "$list" ]; then
+    files=$(cat "$list")
+else
+    home=$(swipl --dump-runtime-variables | sed -n 's/^PLBASE="\(.*\)";$/\1/p')
+    files=""
+    for p in $programs; do
+        if [ -f "$home/$p" ]; then files="$files $home/$p"; else echo "record_traces: $home/$p is missing, skipped" >&2; fi
+    done
+fi
+
+n=0
+calls=0
+for f in $files; do
+    rel=$(basename "$f")
+    [ -z "${home:-}" ] || rel=${f#"$home"/}  # library/clp/clpfd.pl becomes library_clp_clpfd
+    name=$(echo "${rel%.pl}" | tr / _)
+    BDDS_TRACE="$out/$name.trace" swipl -p library="$root/prolog" -p foreign="$build" \
+        "$root/examples/groundness/analyse.pl" -- "$f" >/dev/null 2>"$out/$name.err" || true
+    [ -s "$out/$name.err" ] || rm -f "$out/$name.err"
+    c=$(grep -vc '^%' "$out/$name.trace" || true)
+    n=$((n + 1))
+    calls=$((calls + c))
+done
+echo "record_traces: $calls calls in $n files, in $out"
