@@ -272,7 +272,7 @@ not_built_stubs.
 %   @error instantiation_error if Map or one of its arguments is unbound.
 %   @error type_error(integer, X) if an argument of Map is not an integer in -2^31..2^31-1.
 %   @error representation_error(max_arity) if Map has more arguments than the reader holds.
-%   @error domain_error(bdd_variable, V) if a target of a variable of F is outside 0..127.
+%   @error domain_error(bdd_variable, V) if a variable of F would become V, outside -1..127.
 %   @error resource_error(memory) if the store cannot grow.
 
 %!  bdd_reverse_rename(+F, +Map, -R) is det.
