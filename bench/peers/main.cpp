@@ -452,36 +452,31 @@ bool trace_report(const options& opt) {
         std::string label;
         std::function<replay_result(const trace_file&)> run;
         std::vector<std::vector<double>> seconds;  // [file][round]
+        std::vector<double> starts;                // [round]: the time in bdd_start, all files
         long mismatches = 0;
         std::string first;
         long peak = 0, collections = 0;
     };
     const int nodes = 1 << 16, cache = 16411;
-    std::vector<engine> engines = {
-        {"bdds", [](const trace_file& t) { return replay_bdds(t); }, {}, 0, {}, 0, 0},
-        {"BuDDy 64K nodes + GC, bdd_done + bdd_init at each bdd_start",
-         [=](const trace_file& t) { return replay_buddy(t, nodes, cache, true); },
-         {},
-         0,
-         {},
-         0,
-         0},
-        {"BuDDy 64K nodes + GC, one kernel a file, bdd_start drops the references",
-         [=](const trace_file& t) { return replay_buddy(t, nodes, cache, false); },
-         {},
-         0,
-         {},
-         0,
-         0},
-    };
+    std::vector<engine> engines(3);
+    engines[0].label = "bdds";
+    engines[0].run = [](const trace_file& t) { return replay_bdds(t); };
+    engines[1].label = "BuDDy 64K nodes + GC, bdd_done + bdd_init at each bdd_start";
+    engines[1].run = [=](const trace_file& t) { return replay_buddy(t, nodes, cache, true); };
+    engines[2].label = "BuDDy 64K nodes + GC, one kernel a file, bdd_start drops the references";
+    engines[2].run = [=](const trace_file& t) { return replay_buddy(t, nodes, cache, false); };
     const int rounds = opt.check_only ? 1 : opt.reps;
-    for (engine& e : engines) e.seconds.assign(files.size(), {});
+    for (engine& e : engines)
+        e.seconds.assign(files.size(), {}), e.starts.assign(static_cast<std::size_t>(rounds), 0.0);
     for (int r = 0; r < rounds; ++r)
         for (std::size_t fi = 0; fi < files.size(); ++fi)
             for (std::size_t k = 0; k < engines.size(); ++k) {  // the order flips from file to file
                 engine& e = engines[(r + fi) % 2 ? engines.size() - 1 - k : k];
+                if (!opt.entry.empty() && e.label.find(opt.entry) == std::string::npos)
+                    continue;  // profiling
                 const replay_result res = e.run(files[fi]);
                 e.seconds[fi].push_back(res.seconds);
+                e.starts[static_cast<std::size_t>(r)] += res.start_seconds;
                 if (res.mismatches > 0 && e.mismatches == 0)
                     e.first = files[fi].name + ", " + res.first_mismatch;
                 e.mismatches += res.mismatches;
@@ -515,6 +510,7 @@ bool trace_report(const options& opt) {
     // Per round, the sum over files; the figure is the median of those sums.
     auto total = [&](const engine& e) {
         std::vector<double> sums(static_cast<std::size_t>(rounds), 0.0);
+        if (e.seconds[0].empty()) return static_cast<double>(NAN);  // left out by --entry
         for (const auto& per_file : e.seconds)
             for (int r = 0; r < rounds; ++r)
                 sums[static_cast<std::size_t>(r)] += per_file[static_cast<std::size_t>(r)];
@@ -522,14 +518,16 @@ bool trace_report(const options& opt) {
     };
     const double ref = total(engines[1]);
     std::printf(
-        "| engine | total (median of %d) | µs/call | bdds/BuDDy time | check |\n|---|---:|---:|---:|---|\n",
+        "| engine | total (median of %d) | µs/call | of which in bdd_start | bdds/BuDDy time | check "
+        "|\n|---|---:|---:|---:|---:|---|\n",
         rounds);
     for (std::size_t k = 0; k < engines.size(); ++k) {
         const engine& e = engines[k];
         const double m = total(e);
         std::printf(
-            "| %s | %s | %s | %s | %s |\n", e.label.c_str(), ok ? format_seconds(m).c_str() : "void",
+            "| %s | %s | %s | %s | %s | %s |\n", e.label.c_str(), ok ? format_seconds(m).c_str() : "void",
             ok ? fixed(m / static_cast<double>(calls) * 1e6, 3).c_str() : "void",
+            ok ? format_seconds(median(e.starts)).c_str() : "void",
             k == 0 && ok ? (fixed(m / ref, 2) + " / " + fixed(m / total(engines[2]), 2)).c_str() : "-",
             check_text(e).c_str());
     }

@@ -161,7 +161,8 @@ bool load_trace(const std::string& path, trace_file& out, std::string& why);
 
 struct replay_result {
     double seconds = 0;
-    long mismatches = 0;  // results that differ from the recorded ones (bdds), inconsistent (BuDDy)
+    double start_seconds = 0;  // of which in bdd_start
+    long mismatches = 0;       // results that differ from the recorded ones (bdds), inconsistent (BuDDy)
     std::string first_mismatch;
     long peak_nodes = 0;   // bdds: most nodes_in_use at a bdd_start or the end; BuDDy: most live
     long collections = 0;  // BuDDy

@@ -107,8 +107,13 @@ replay_result replay_bdds(const trace_file& t) {
     try {
         for (; i < t.calls.size(); ++i) {
             const trace_call& c = t.calls[i];
-            if (c.op == trace_op::start) [[unlikely]]
+            if (c.op == trace_op::start) [[unlikely]] {
                 peak = std::max<long>(peak, bdds::nodes_in_use());
+                const double before = cpu_seconds();
+                bdds::initRep();
+                res.start_seconds += cpu_seconds() - before;
+                continue;
+            }
             const bdd r = run(c, pool.data());
             if (c.expect == trace_expect::equal ? r != c.result
                                                 : c.expect == trace_expect::differ && r == c.result)

@@ -124,8 +124,9 @@ replay_result replay_buddy(const trace_file& t, int nodes, int cache, bool resta
             bdd r = bddfalse;
             int value = -1;  // the result of bdd_entailed, bdd_maximum
             switch (c.op) {
-                case trace_op::start:
+                case trace_op::start: {
                     res.peak_nodes = std::max<long>(res.peak_nodes, bdd_getnodenum());
+                    const double before = cpu_seconds();
                     if (restart) {
                         k.drop_all();
                         collections += buddy_collections();
@@ -134,7 +135,9 @@ replay_result replay_buddy(const trace_file& t, int nodes, int cache, bool resta
                         k.clear_slots();
                     }
                     k.slot[1] = bddtrue;
+                    res.start_seconds += cpu_seconds() - before;
                     continue;
+                }
                 case trace_op::finish:
                     continue;
                 case trace_op::maximum:
