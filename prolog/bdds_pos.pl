@@ -18,6 +18,7 @@
             pos_call/4,
             pos_call_site/2,
             pos_apply/4,
+            pos_call_pattern/3,
             pos_entailed/3,
             pos_ground_vars/2,
             pos_support/2,
@@ -62,6 +63,11 @@ The convention that pos_call/4 and pos_project_below/3 rely on:
     takes them from the top numbers that the arguments do not name, and
     quantifies them away again, so the caller's other variables stay as they
     are. A call that needs more than 128 numbers at once is refused.
+
+A goal-dependent (top-down) analyser also needs the way into a call:
+pos_call_pattern/3 gives the groundness of a call's arguments that the
+caller's function allows, over the callee's 0..N-1, as the callee's call
+pattern; pos_call/4 brings the callee's success back.
 
 An analyser that evaluates a clause many times does the syntactic work once:
 pos_mgu/3 for its unifications (then pos_iff/4 at each round, where
@@ -469,6 +475,91 @@ link_function(exact(Vs), T, G) :-
     bdd_iff(T, Vs, G).                            % T is not among Vs
 link_function(fresh(Vs), T, G) :-
     bdd_variable(T, X), bdd_and_list(Vs, A), bdd_implies(X, A, G).
+
+%!  pos_call_pattern(+Args, +F, -Pattern) is det.
+%
+%   Pattern is the groundness of a call's arguments that F allows, over the
+%   callee's variables 0..N-1: the call pattern under which a goal-dependent
+%   analyser analyses the callee. Args describes the N arguments as for
+%   pos_call/4. Each argument gets a temporary above every number that F and
+%   Args use, or, when those do not leave room, among the numbers that
+%   neither uses; the temporaries are then renamed onto 0..N-1.
+%   @error representation_error(pos_variables) when N > 127 or F, Args and
+%   the N temporaries need more than 128 variables.
+pos_call_pattern(Args, F, Pattern) :-
+    check_list(Args, pos_call_pattern/3),
+    length(Args, N),
+    maplist(argument(pos_call_pattern/3), Args, Descs),
+    (   N > 127
+    ->  format(atom(Msg), 'arity ~d above 127', [N]),
+        throw(error(representation_error(pos_variables), context(pos_call_pattern/3, Msg)))
+    ;   true
+    ),
+    (   F == 0
+    ->  Pattern = 0
+    ;   N =:= 0
+    ->  bdd_true(Pattern)
+    ;   foldl(named, Descs, [], Named0),
+        sort(Named0, Named),
+        pattern_temporaries(F, Named, N, Temps),
+        foldl(pattern_link, Descs, Temps, F, Linked),
+        bdd_proj_onto_exists(Linked, Temps, Projected),
+        max_list(Temps, Max),
+        length(Slots, Max),
+        fill_map(Temps, 0, Slots),
+        Map =.. [m|Slots],
+        bdd_rename(Projected, Map, Pattern)
+    ).
+
+% N numbers for the arguments, all above 0 (a term map has no entry for variable 0):
+% above the highest variable of F and Named when they fit, otherwise the highest that
+% neither uses.
+pattern_temporaries(F, Named, N, Temps) :-
+    highest_var(F, HF),
+    ( Named == [] -> HN = -1 ; last(Named, HN) ),
+    High is max(max(HF, HN), 0),
+    (   High + N =< 127
+    ->  From is High + 1, To is High + N,
+        numlist(From, To, Temps)
+    ;   pos_support(F, Sup),
+        ord_union(Sup, Named, Used),
+        length(Used, NU),
+        (   NU + N > 127                            % 0 is never a temporary
+        ->  Needed is NU + N,
+            format(atom(Msg), 'the call pattern needs ~d variables at once', [Needed]),
+            throw(error(representation_error(pos_variables), context(pos_call_pattern/3, Msg)))
+        ;   true
+        ),
+        free_numbers(127, N, [0|Used], Temps)
+    ).
+
+% The highest variable of F, -1 for a terminal: the least T that bdd_restrict/3 leaves F
+% unchanged for.
+highest_var(F, H) :-
+    (   ( F == 0 ; F == 1 ) -> H = -1 ; highest_var(F, -1, 127, H) ).
+
+highest_var(F, Lo, Hi, H) :-                    % F changes at Lo and not at Hi
+    (   Hi - Lo =:= 1
+    ->  H = Hi
+    ;   Mid is (Lo + Hi) // 2,
+        bdd_restrict(Mid, F, R),
+        (   R == F -> highest_var(F, Lo, Mid, H) ; highest_var(F, Mid, Hi, H) )
+    ).
+
+pattern_link(exact(Vs), T, F0, F) :-
+    bdd_iff(T, Vs, G), bdd_and(F0, G, F).       % T is not among Vs
+pattern_link(fresh(Vs), T, F0, F) :-
+    link_function(fresh(Vs), T, G), bdd_and(F0, G, F).
+
+% The map's slot J (variable J) holds the position of J among the temporaries, or -1.
+fill_map([], _, Slots) :-
+    maplist(unused_slot, Slots).
+fill_map([T|Ts], I, Slots) :-
+    nth1(T, Slots, I),
+    I1 is I + 1,
+    fill_map(Ts, I1, Slots).
+
+unused_slot(S) :- ( var(S) -> S = -1 ; true ).
 
 %!  pos_entailed(+F, +Vs, -Ground) is det.
 %

@@ -206,6 +206,34 @@ test(call_with_127_arguments) :-
     findall([V], member(V, Vs), Args),
     pos_call(Callee, Args, T, Callee).
 
+% The call pattern: the argument patterns over 0..N-1 that some model of F gives.
+test(random_call_patterns, [forall(case(_, U, Seed))]) :-
+    random_between(0, 4, N),
+    length(Args, N),
+    maplist({U}/[Arg]>>( random_vars(U, 3, Vs), random_member(Arg, [Vs, Vs, fresh(Vs)]) ), Args),
+    random_function(U, F, T),
+    pos_call_pattern(Args, F, P),
+    ( N =:= 0 -> CU = [] ; N1 is N - 1, numlist(0, N1, CU) ),
+    assignments(CU, Patterns),
+    include({U, N, T, Args}/[Pat]>>( member(A, T), call_allows(U, N, [Pat], Args, A) ), Patterns, E),
+    same(CU, P, E, pattern(Seed, Args)).
+
+% A call pattern is what pos_call gives back: applying the pattern as the callee's
+% function at the same call entails nothing new.
+test(pattern_then_call) :-
+    pos_iff(3, [4, 5], 1, F0), pos_ground([5], F0, F),
+    Args = [[3], [4, 9], fresh([5])],
+    pos_call_pattern(Args, F, P),
+    pos_call(P, Args, F, F1),
+    assertion(pos_equal(F1, F)),
+    pos_implies([0], [1], 1, P0), pos_iff(1, [], 1, _),
+    pos_call_pattern([[3], [4, 9], fresh([5])], 1, P1),
+    pos_call_pattern([[7], [7], []], 1, P2), pos_iff(0, [1], 1, Q2), pos_ground([2], Q2, Q2g),
+    assertion(P2 == Q2g),
+    pos_call_pattern([[1]], 0, B), pos_bottom(B),
+    pos_call_pattern([], F, Top), pos_top(Top),
+    P0 \== 0, P1 == 1.
+
 :- end_tests(pos_call).
 
 % call_allows(+U, +N, +CalleeTable, +Args, +A): some pattern of the callee's table over
@@ -427,4 +455,9 @@ bad_call((many(127, Vs), pos_call(1, [Vs, [0, 1]], 1, _)),       % 127 named + 2
 bad_call((many(126, Vs), pos_call(1, [Vs, [0, 1]], 1, _)), succeeded, _).   % exactly 128
 bad_call(pos_call_site([[1], foo], _), domain_error(pos_argument, foo), pos_call_site/2).
 bad_call(pos_apply(foo, 1, 1, _), domain_error(pos_call_site, foo), pos_apply/4).
+bad_call((many(127, Vs), pos_meet_list([], T), pos_ground(Vs, T, F), pos_call_pattern([[0], [1]], F, _)),
+         representation_error(pos_variables), pos_call_pattern/3).   % 127 used + 2 temporaries
+bad_call((many(126, Vs), pos_meet_list([], T), pos_ground(Vs, T, F), pos_call_pattern([[0], [1]], F, _)),
+         succeeded, _).
+bad_call(pos_call_pattern([foo], 1, _), domain_error(pos_argument, foo), pos_call_pattern/3).
 bad_call(pos_meet(1, 12345, _), domain_error(bdd, 12345), bdd_and/3).
