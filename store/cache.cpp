@@ -1,7 +1,9 @@
 // The registry of computed caches: each cache joins it when constructed, so initRep reaches
-// every one without the store knowing the operations above it.
+// every one without the store knowing the operations above it, and clears the chunks written.
 #include "store/cache.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace bdds {
@@ -19,7 +21,16 @@ const cache_registration* registered_caches() { return first; }
 
 void clear_caches() {
     for (cache_registration* r = first; r != nullptr; r = r->next)
-        std::memset(r->entries, 0, r->entry_size * COMPUTED_TABLE_SIZE);
+        for (word w = 0; w < kDirtyWords; ++w) {
+            for (std::uint64_t bits = r->dirty[w]; bits != 0; bits &= bits - 1) {
+                const word from = (w * 64 + static_cast<word>(std::countr_zero(bits))) * kCacheChunk;
+                if (from >= COMPUTED_TABLE_SIZE) break;
+                const word count = std::min(kCacheChunk, COMPUTED_TABLE_SIZE - from);
+                std::memset(static_cast<unsigned char*>(r->entries) + from * r->entry_size, 0,
+                            count * r->entry_size);
+            }
+            r->dirty[w] = 0;
+        }
 }
 
 }  // namespace bdds

@@ -24,13 +24,20 @@ inline word cache_slot(word sum) { return sum % COMPUTED_TABLE_SIZE; }
 template <std::size_t N>
 using cache_key = std::array<word, N>;
 
-// What the store knows of a cache: its name and storage, to clear it, and the width and
-// slot formula of its keys, so that tests can find an entry by name. An entry's words are
-// its key, then its result.
+// A store marks the chunk of kCacheChunk slots it writes in a bitmap, so that a reset clears
+// only the chunks written since the last one: it costs what the calls used.
+constexpr word kCacheChunk = 64;
+constexpr word kCacheChunks = (COMPUTED_TABLE_SIZE + kCacheChunk - 1) / kCacheChunk;
+constexpr word kDirtyWords = (kCacheChunks + 63) / 64;
+
+// What the store knows of a cache: its name, storage and written chunks, to clear it, and
+// the width and slot formula of its keys, so that tests can find an entry by name. An
+// entry's words are its key, then its result.
 struct cache_registration {
     const char* name;
     void* entries;
     std::size_t entry_size;
+    std::uint64_t* dirty;  // kDirtyWords words, bit c for chunk c
     std::size_t key_words;
     word (*slot_of)(const word* key);
     cache_registration* next;
@@ -38,7 +45,7 @@ struct cache_registration {
 
 void register_cache(cache_registration& r);
 const cache_registration* registered_caches();  // the first; the rest follow `next`
-void clear_caches();                            // every registered cache to all-zero entries
+void clear_caches();  // every registered cache to all-zero entries (the chunks written)
 
 template <std::size_t N, class Result, word (*Slot)(const cache_key<N>&)>
 class computed_cache {
@@ -57,7 +64,7 @@ public:
     };
 
     explicit computed_cache(const char* name)
-        : registration_{name, entries_, sizeof(entry), N, slot_of_words, nullptr} {
+        : registration_{name, entries_, sizeof(entry), dirty_, N, slot_of_words, nullptr} {
         register_cache(registration_);
     }
     computed_cache(const computed_cache&) = delete;
@@ -68,6 +75,8 @@ public:
     void store(entry& e, const key& k, const Result& r) {
         for (std::size_t i = 0; i < N; ++i) e.k[i] = k[i];
         e.result = r;
+        const auto chunk = static_cast<word>(&e - entries_) / kCacheChunk;
+        dirty_[chunk / 64] |= std::uint64_t{1} << (chunk % 64);
     }
 
 private:
@@ -78,6 +87,7 @@ private:
     }
 
     entry entries_[COMPUTED_TABLE_SIZE];  // zero at load, as static storage is
+    std::uint64_t dirty_[kDirtyWords];
     cache_registration registration_;
 };
 

@@ -19,18 +19,26 @@ std::uint32_t next_memo_epoch() {
     return memo_epoch;
 }
 
+namespace {
+std::uint32_t highest_scratch;  // no scratch above this pool number
+}
+
 memo_slot* memo_pool(std::uint32_t k) {
     auto* m = static_cast<memo_slot*>(std::calloc(POOL_SIZE, sizeof(memo_slot)));
     if (m == nullptr) throw std::bad_alloc();
     memo_table[k] = m;
+    if (k > highest_scratch) highest_scratch = k;
     return m;
 }
 
 void free_memo_scratch() {
-    for (memo_slot*& m : memo_table) {
-        std::free(m);
-        m = nullptr;
+    // Pool 1's scratch stays: every store has that pool, and the epochs already keep its old
+    // entries from matching. The rest goes, so memory returns to one pool's scratch.
+    for (std::uint32_t k = 2; k <= highest_scratch; ++k) {
+        std::free(memo_table[k]);
+        memo_table[k] = nullptr;
     }
+    highest_scratch = memo_table[1] != nullptr ? 1 : 0;
 }
 
 }  // namespace bdds

@@ -1,7 +1,8 @@
 // Per-call memos: a result per node, remembered for one top-level call, so that a walk
 // costs one visit per node rather than per path. The scratch is parallel to the pools,
-// allocated on first use for each pool and reused by every later call until initRep frees
-// it with the pools; each call starts a new epoch, so nothing is cleared between calls. Calls that nest stay
+// allocated on first use for each pool and reused by every later call; initRep frees it with
+// the pools, except the first pool's (512 KiB), kept for the next store. Each call starts a
+// new epoch, so nothing is cleared between calls or at a reset. Calls that nest stay
 // correct: an inner call's entries carry its own epoch and only cost the outer call a recomputation.
 #pragma once
 
@@ -21,7 +22,7 @@ extern std::uint32_t memo_epoch;
 
 std::uint32_t next_memo_epoch();
 memo_slot* memo_pool(std::uint32_t k);  // allocates the scratch of pool k on first use
-void free_memo_scratch();               // initRep: the scratch goes with the pools
+void free_memo_scratch();               // initRep: the scratch of every pool but the first goes
 
 class node_memo {
 public:

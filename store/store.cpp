@@ -88,9 +88,33 @@ int nodes_in_use() {
     return pool_count * static_cast<int>(POOL_SIZE) - static_cast<int>(curr_pool_end_ptr - curr_pool_ptr);
 }
 
+namespace {
+
+// Below this many nodes a reset clears the bucket of each node rather than the whole table
+// and filter (2.3 MiB), so a small store costs a small reset.
+constexpr int kClearByNodes = static_cast<int>(UNIQUE_TABLE_SIZE / 8);
+
+void clear_unique_table() {
+    if (nodes_in_use() > kClearByNodes) {
+        std::memset(unique_table, 0, sizeof unique_table);
+        std::memset(unique_filter, 0, sizeof unique_filter);
+        return;
+    }
+    for (int k = 1; k <= pool_count; ++k) {
+        const pool* p = pool_table[k];
+        const node* end = k < pool_count ? p->records + POOL_SIZE : curr_pool_ptr;
+        for (const node* n = p->records; n < end; ++n) {
+            const std::uint32_t b = bucket_of(n->value, n->tr, n->fa);
+            unique_table[b] = 0;
+            std::memset(unique_filter[b], 0, sizeof unique_filter[b]);
+        }
+    }
+}
+
+}  // namespace
+
 void initRep() {
-    for (bdd& b : unique_table) b = 0;
-    std::memset(unique_filter, 0, sizeof unique_filter);
+    clear_unique_table();
     while (curr_pool != nullptr) {
         pool* link = curr_pool->link;
         std::free(curr_pool);

@@ -44,14 +44,17 @@ long long heap_in_use() {
 }
 
 // Bytes of the per-call memos' scratch (a side array per pool number, made on first use).
-// The store keeps it across bdd_start; unless BDDS_SOAK_STRICT_MEMO is set, the soak leaves it
-// out of the heap it compares and reports it on its own.
+// bdd_start keeps the first pool's (kKeptScratch) and frees the rest. Unless
+// BDDS_SOAK_STRICT_MEMO is set, the soak leaves it out of the heap it compares; when set, the
+// heap may exceed its baseline by the slack plus kKeptScratch, no more.
 long long memo_scratch() {
     long long bytes = 0;
     for (const bdds::memo_slot* m : bdds::memo_table)
         if (m != nullptr) bytes += static_cast<long long>(bdds::POOL_SIZE * sizeof(bdds::memo_slot));
     return bytes;
 }
+
+constexpr long long kKeptScratch = static_cast<long long>(bdds::POOL_SIZE * sizeof(bdds::memo_slot));
 
 long long setting(const char* name, long long fallback) {
     const char* s = std::getenv(name);
@@ -164,11 +167,14 @@ int main() {
         std::string out = run(sh, "bdd_start.\n", errors);
         if (out != "true.\n" || !errors.empty()) fail("bdd_start", out + errors);
         kept_memo = std::max(kept_memo, memo_scratch());
+        if (memo_scratch() > kKeptScratch)
+            fail("bdd_start kept more than the first pool's memo scratch",
+                 std::to_string(memo_scratch()) + " bytes");
         const long long heap = heap_in_use() - (strict_memo ? 0 : memo_scratch());
         if (cycles == 0) baseline = heap;
         if (cycles >= 1) {
             worst = std::max(worst, heap - baseline);
-            if (heap > baseline + slack())
+            if (heap > baseline + slack() + (strict_memo ? kKeptScratch : 0))
                 fail("the heap did not come back to its baseline after bdd_start",
                      "baseline " + std::to_string(baseline) + " bytes, now " + std::to_string(heap) +
                          " after cycle " + std::to_string(cycles));

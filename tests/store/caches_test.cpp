@@ -40,20 +40,35 @@ TEST(Caches, StartClearsAllThirteen) {
     for (const cache_registration* c = registered_caches(); c != nullptr; c = c->next) {
         EXPECT_TRUE(names.insert(c->name).second) << c->name << " registered twice";
         std::memset(c->entries, 0x5A, c->entry_size * COMPUTED_TABLE_SIZE);
+        for (word w = 0; w < kDirtyWords; ++w) c->dirty[w] = ~std::uint64_t{0};  // as stores everywhere
     }
     EXPECT_EQ(names, kCacheNames);
     initRep();
     for (const std::string& name : kCacheNames) EXPECT_TRUE(cache_is_empty(name.c_str())) << name;
 }
 
+// The same nodes, with the same references, in every store that makes them in this order.
+struct fixture {
+    bdd f, g, h, a, b, c, three, up, planted;
+    bool operator==(const fixture&) const = default;
+};
+fixture make_fixture() {
+    fixture s;
+    s.f = x(2), s.g = lub(x(1), x(3)), s.h = x(4);      // f made first: the smaller reference
+    s.a = glb(x(5), x(6)), s.b = glb(neg(x(1)), x(2));  // a < b, b has the smaller top
+    s.c = x(7), s.three = glb(x(1), x(3)), s.up = ite(x(1), x(3), s.h);
+    s.planted = x(100);
+    return s;
+}
+
 // Each row: a call, the key its entry must hold, and calls that must be answered from that
 // entry once a result is planted in it (and, where given, one with another key that must not).
-TEST(Caches, PlantedResultsAreHitsUnderTheStoredKey) {
+// Then bdd_start and the same nodes again: the planted entry must be gone, in every build.
+TEST(Caches, PlantedResultsAreHitsUnderTheStoredKeyUntilBddStart) {
     initRep();
-    const bdd f = x(2), g = lub(x(1), x(3)), h = x(4);        // f made first: the smaller reference
-    const bdd a = glb(x(5), x(6)), b = glb(neg(x(1)), x(2));  // a < b, b has the smaller top
-    const bdd c = x(7), three = glb(x(1), x(3));
-    const bdd planted = x(100);
+    const fixture fx = make_fixture();
+    const bdd f = fx.f, g = fx.g, h = fx.h, a = fx.a, b = fx.b, c = fx.c, three = fx.three;
+    const bdd planted = fx.planted;
     struct row {
         const char* law;
         const char* cache;
@@ -107,9 +122,9 @@ TEST(Caches, PlantedResultsAreHitsUnderTheStoredKey) {
          {}},
         {"upclose keys its argument",
          "upclose_computed_cache",
-         [&] { return upclose(ite(x(1), x(3), h)); },
-         {ite(x(1), x(3), h)},
-         {[&] { return upclose(ite(x(1), x(3), h)); }},
+         [&] { return upclose(fx.up); },
+         {fx.up},
+         {[&] { return upclose(fx.up); }},
          {}},
         {"bin orders its arguments",
          "bin_computed_cache",
@@ -150,6 +165,8 @@ TEST(Caches, PlantedResultsAreHitsUnderTheStoredKey) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.law);
+        initRep();
+        ASSERT_TRUE(make_fixture() == fx);
         const bdd result = r.call();
         word* e = cache_entry(r.cache, r.key);
         ASSERT_NE(e, nullptr);
@@ -160,7 +177,9 @@ TEST(Caches, PlantedResultsAreHitsUnderTheStoredKey) {
         if (r.other_key) {
             EXPECT_NE(r.other_key(), planted);
         }
-        e[r.key.size()] = result;
+        initRep();
+        ASSERT_TRUE(make_fixture() == fx);
+        EXPECT_EQ(r.call(), result) << "an entry written before bdd_start was hit after it";
     }
 }
 
