@@ -53,22 +53,25 @@ gnd_analyse_source(source(Mod, Items, ReadDiags), analysis(Mod, Preds, Diags, st
 
 collect_preds(Items, Mod, Table, Order) :-
     empty_assoc(T0),
-    foldl(collect(Mod), Items, T0-[], Table-RevOrder),
+    foldl(collect(Mod), Items, s(T0, [], 0), s(Table, RevOrder, _)),
     reverse(RevOrder, Order).
 
-collect(Mod, clause((H :- B), File, Line), T0-O0, T-O) :- !,
+collect(Mod, clause((H :- B), File, Line), S0, S) :- !,
     gnd_clause_key(H, Mod, Key),
-    entry(Key, T0-O0, T1-O, p(I, A, Kinds, Cls)),
-    put_assoc(Key, T1, p(I, A, Kinds, [c((H :- B), File, Line)|Cls]), T).
-collect(Mod, decl(Kind, H, _, _), T0-O0, T-O) :-
+    entry(Key, S0, s(T1, O, N), p(I, A, Kinds, Cls)),
+    put_assoc(Key, T1, p(I, A, Kinds, [c((H :- B), File, Line)|Cls]), T),
+    S = s(T, O, N).
+collect(Mod, decl(Kind, H, _, _), S0, S) :-
     gnd_clause_key(H, Mod, Key),
-    entry(Key, T0-O0, T1-O, p(I, A, Kinds, Cls)),
+    entry(Key, S0, s(T1, O, N), p(I, A, Kinds, Cls)),
     ( memberchk(Kind, Kinds) -> Kinds1 = Kinds ; Kinds1 = [Kind|Kinds] ),
-    put_assoc(Key, T1, p(I, A, Kinds1, Cls), T).
+    put_assoc(Key, T1, p(I, A, Kinds1, Cls), T),
+    S = s(T, O, N).
 
-entry(Key, T-O, T-O, E) :- get_assoc(Key, T, E), !.
-entry(Key, T0-O, T-[Key|O], p(I, A, [], [])) :-
-    length(O, I0), I is I0 + 1,
+% A new predicate's index is one more than the count so far.
+entry(Key, S, S, E) :- S = s(T, _, _), get_assoc(Key, T, E), !.
+entry(Key, s(T0, O, N0), s(T, [Key|O], I), p(I, A, [], [])) :-
+    I is N0 + 1,
     ( Key = _:_/A -> true ; Key = _/A ),
     put_assoc(Key, T0, p(I, A, [], []), T).
 

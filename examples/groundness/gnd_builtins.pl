@@ -84,9 +84,10 @@ builtin(is_dict(_), true).
 builtin(must_be(Type, X), F) :- type_formula(Type, X, F).
 builtin(is_of_type(Type, X), F) :- type_formula(Type, X, F).
 
-type_formula(Type, X, and([ground(Type), ground(X)])) :-
+% Nothing is said of the type itself: must_be(oneof([a, f(_)]), a) succeeds.
+type_formula(Type, X, ground(X)) :-
     nonvar(Type), ground_type(Type), !.
-type_formula(Type, _, ground(Type)).
+type_formula(_, _, true).
 
 ground_type(T) :-
     memberchk(T, [integer, atom, atomic, boolean, nonneg, positive_integer, negative_integer,
@@ -160,7 +161,9 @@ text_predicate(current_op, 3).
 builtin(length(_, N), ground(N)).
 builtin(msort(L, S), iff(L, S)).
 builtin(sort(L, S), iff(L, S)).
-builtin(sort(K, O, L, S), and([ground(K-O), iff(L, S)])).
+% With @< and @> elements equal by key are dropped, so S can be ground while L is not.
+builtin(sort(K, O, L, S), and([ground(K-O), F])) :-
+    ( ( O == (@=<) ; O == (@>=) ) -> F = iff(L, S) ; F = imp(L, S) ).
 builtin(keysort(L, S), iff(L, S)).
 builtin(predsort(_, L, S), imp(L, S)).
 builtin(atom_to_term(A, _, _), ground(A)).
