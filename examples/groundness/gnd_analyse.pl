@@ -14,7 +14,8 @@
 :- use_module(library(lists)).
 :- use_module(library(apply)).
 :- use_module(library(yall)).
-:- use_module(library(assoc)).
+:- use_module(library(pairs)).
+:- use_module(library(hashtable)).
 :- use_module(library(bdds)).
 :- use_module(gnd_read).
 :- use_module(gnd_abstract).
@@ -45,39 +46,43 @@ gnd_analyse_source(source(Mod, Items, ReadDiags), analysis(Mod, Preds, Diags, st
     graph(Compiled, Graph),
     sccs(NP, Graph, Sccs),
     foldl(solve(Clauses, Fs, Graph), Sccs, 0, It),
-    results(Order, Table, Fs, Preds),
+    results(Order, Fs, Preds),
     append(ReadDiags, CompileDiags, Diags).
 
 % ---------------------------------------------------------------------------------------
-% Predicates in order of first appearance, with their clauses and declarations.
+% Predicates in order of first appearance, with their clauses and declarations:
+% Order is a list of e(Key, Index, Arity, Kinds, Clauses), Table a hash table from Key to
+% p(Index, Arity, Kinds). Items are grouped by a stable sort, so the cost is that of a
+% sort and not of a lookup per item in a tree.
 
 collect_preds(Items, Mod, Table, Order) :-
-    empty_assoc(T0),
-    foldl(collect(Mod), Items, s(T0, [], 0), s(Table, RevOrder, _)),
-    reverse(RevOrder, Order).
+    foldl(keyed(Mod), Items, Keyed, 0, _),
+    keysort(Keyed, Sorted),
+    group_pairs_by_key(Sorted, Groups),
+    maplist([Key-Group, First-(Key-Group)]>>(Group = [First-_|_]), Groups, ByFirst0),
+    keysort(ByFirst0, ByFirst),
+    pairs_values(ByFirst, InOrder),
+    ht_new(Table),
+    foldl(entry(Table), InOrder, Order, 1, _).
 
-collect(Mod, clause((H :- B), File, Line), S0, S) :- !,
-    gnd_clause_key(H, Mod, Key),
-    entry(Key, S0, s(T1, O, N), p(I, A, Kinds, Cls)),
-    put_assoc(Key, T1, p(I, A, Kinds, [c((H :- B), File, Line)|Cls]), T),
-    S = s(T, O, N).
-collect(Mod, decl(Kind, H, _, _), S0, S) :-
-    gnd_clause_key(H, Mod, Key),
-    entry(Key, S0, s(T1, O, N), p(I, A, Kinds, Cls)),
-    ( memberchk(Kind, Kinds) -> Kinds1 = Kinds ; Kinds1 = [Kind|Kinds] ),
-    put_assoc(Key, T1, p(I, A, Kinds1, Cls), T),
-    S = s(T, O, N).
+keyed(Mod, Item, Key-(N-Item), N0, N) :-
+    N is N0 + 1,
+    (   Item = clause((H :- _), _, _) -> true
+    ;   Item = decl(_, H, _, _)
+    ),
+    gnd_clause_key(H, Mod, Key).
 
-% A new predicate's index is one more than the count so far.
-entry(Key, S, S, E) :- S = s(T, _, _), get_assoc(Key, T, E), !.
-entry(Key, s(T0, O, N0), s(T, [Key|O], I), p(I, A, [], [])) :-
-    I is N0 + 1,
+entry(Table, Key-Group, e(Key, I, A, Kinds, Cls), I, I1) :-
+    I1 is I + 1,
     ( Key = _:_/A -> true ; Key = _/A ),
-    put_assoc(Key, T0, p(I, A, [], []), T).
+    findall(Kind, member(_-decl(Kind, _, _, _), Group), Kinds0),
+    list_to_set(Kinds0, Kinds),
+    findall(c(C, File, Line), member(_-clause(C, File, Line), Group), Cls),
+    ht_put(Table, Key, p(I, A, Kinds)).
 
 % resolve(+Table, +Key, -R): what a call of Key in a clause body may use.
 resolve(Table, Key, R) :-
-    (   get_assoc(Key, Table, p(I, A, Kinds, _))
+    (   ht_get(Table, Key, p(I, A, Kinds))
     ->  ( Kinds == [], A =< 127 -> R = pred(I, A) ; R = open )
     ;   R = none
     ).
@@ -91,9 +96,7 @@ compile_preds(Order, Table, Mod, Compiled, Diags, NC) :-
     append(Diags0, Diags1),
     Diags = Diags1.
 
-compile_pred(Table, Mod, Key, pc(A, Codes), D0-N0, [Ds|D0]-N) :-
-    get_assoc(Key, Table, p(_, A, _, RevCls)),
-    reverse(RevCls, Cls),
+compile_pred(Table, Mod, e(Key, _, A, _, Cls), pc(A, Codes), D0-N0, [Ds|D0]-N) :-
     length(Cls, NCl), N is N0 + NCl,
     (   A > 127
     ->  Codes = [top],
@@ -131,43 +134,42 @@ graph(Compiled, Graph) :-
 
 sccs(N, Graph, Sccs) :-
     numlist_(1, N, Nodes),
-    empty_assoc(Idx0),
-    foldl(scc_root(Graph), Nodes, t(Idx0, 0, [], []), t(_, _, _, RevSccs)),
+    compound_name_arity(Marks, marks, N),
+    foldl(scc_root(Graph, Marks), Nodes, t(0, [], []), t(_, _, RevSccs)),
     reverse(RevSccs, Sccs).
 
 numlist_(L, H, Xs) :- ( H < L -> Xs = [] ; numlist(L, H, Xs) ).
 
-scc_root(Graph, V, S0, S) :-
-    S0 = t(Idx, _, _, _),
-    ( get_assoc(V, Idx, _) -> S = S0 ; strongconnect(Graph, V, S0, S, _) ).
+scc_root(Graph, Marks, V, S0, S) :-
+    ( arg(V, Marks, M), nonvar(M) -> S = S0 ; strongconnect(Graph, Marks, V, S0, S, _) ).
 
-% State t(Marks, Counter, Stack, Sccs): Marks maps a visited node to on(Index) while it is
-% on the stack and to done once its component is out.
-strongconnect(Graph, V, t(Idx0, C0, St0, Sc0), S, Low) :-
-    put_assoc(V, Idx0, on(C0), Idx1),
+% State t(Counter, Stack, Sccs). Marks has argument V unbound while V is not visited,
+% on(Index) while it is on the stack and done once its component is out.
+strongconnect(Graph, Marks, V, t(C0, St0, Sc0), S, Low) :-
+    setarg(V, Marks, on(C0)),
     C1 is C0 + 1,
     arg(V, Graph, Ws),
-    foldl(visit(Graph), Ws, t(Idx1, C1, [V|St0], Sc0)-C0, t(Idx2, C2, St2, Sc2)-Low),
+    foldl(visit(Graph, Marks), Ws, t(C1, [V|St0], Sc0)-C0, t(C2, St2, Sc2)-Low),
     (   Low =:= C0
-    ->  pop(St2, V, Comp, St3, Idx2, Idx3),
-        S = t(Idx3, C2, St3, [Comp|Sc2])
-    ;   S = t(Idx2, C2, St2, Sc2)
+    ->  pop(St2, V, Comp, St3, Marks),
+        S = t(C2, St3, [Comp|Sc2])
+    ;   S = t(C2, St2, Sc2)
     ).
 
-visit(Graph, W, S0-L0, S-L) :-
-    S0 = t(Idx, _, _, _),
-    (   get_assoc(W, Idx, Mark)
+visit(Graph, Marks, W, S0-L0, S-L) :-
+    arg(W, Marks, Mark),
+    (   nonvar(Mark)
     ->  S = S0,
         ( Mark = on(IW) -> L is min(L0, IW) ; L = L0 )
-    ;   strongconnect(Graph, W, S0, S, LW),
+    ;   strongconnect(Graph, Marks, W, S0, S, LW),
         L is min(L0, LW)
     ).
 
-pop([W|St], V, [W|Comp], Rest, Idx0, Idx) :-
-    put_assoc(W, Idx0, done, Idx1),
+pop([W|St], V, [W|Comp], Rest, Marks) :-
+    setarg(W, Marks, done),
     (   W == V
-    ->  Comp = [], Rest = St, Idx = Idx1
-    ;   pop(St, V, Comp, Rest, Idx1, Idx)
+    ->  Comp = [], Rest = St
+    ;   pop(St, V, Comp, Rest, Marks)
     ).
 
 % ---------------------------------------------------------------------------------------
@@ -283,11 +285,10 @@ entails_all(Vs, F) :-
 
 % ---------------------------------------------------------------------------------------
 
-results(Order, Table, Fs, Preds) :-
-    maplist(result(Table, Fs), Order, Preds).
+results(Order, Fs, Preds) :-
+    maplist(result(Fs), Order, Preds).
 
-result(Table, Fs, Key, pred(Key, A, F, Info)) :-
-    get_assoc(Key, Table, p(I, A, Kinds, _)),
+result(Fs, e(Key, I, A, Kinds, _), pred(Key, A, F, Info)) :-
     arg(I, Fs, F0),
     (   A > 127
     ->  F = 1, Info = too_wide
