@@ -1,7 +1,7 @@
 % Pos groundness analyser: prints, for every predicate of a Prolog source file, in source
 % order, the arguments that are ground whenever a call succeeds.
 %
-%   swipl -p library=prolog -p foreign=build examples/groundness/analyse.pl -- [--paths] [--stats] FILE.pl ...
+%   swipl examples/groundness/analyse.pl -- [--paths] [--stats] FILE.pl ...
 %
 % --paths also prints each predicate's groundness function as its paths to true
 % (bdd_print/1), argument numbers counted from 1 as in the list. --stats writes the
@@ -9,6 +9,25 @@
 % standard error. What cannot be read or analysed is reported on standard error as
 % FILE:LINE: message and skipped. Exit status 0, 1 when a file cannot be opened, 2 for
 % bad usage.
+
+% library(bdds) and its foreign part are looked for after any -p given on the command
+% line, in this checkout: prolog/ and build/ two levels above this file.
+:- prolog_load_context(directory, Dir),
+   directory_file_path(Dir, '../..', Root0),
+   absolute_file_name(Root0, Root),
+   directory_file_path(Root, prolog, Lib),
+   directory_file_path(Root, build, Build),
+   assertz(user:file_search_path(library, Lib)),
+   assertz(user:file_search_path(foreign, Build)),
+   (   absolute_file_name(library(bdds), _, [file_type(prolog), access(read), file_errors(fail)]),
+       absolute_file_name(foreign(bdds_swi), _, [file_type(executable), access(read),
+                                                 file_errors(fail)])
+   ->  true
+   ;   format(user_error,
+              "analyse.pl: library(bdds) is not built: build it in ~w with~n    cmake -S . -B build -G Ninja -DBDDS_TESTS=OFF -DBDDS_BENCH=OFF && cmake --build build~nor give its place with swipl -p library=DIR/prolog -p foreign=DIR/build~n",
+              [Root]),
+       halt(1)
+   ).
 
 :- use_module(gnd_analyse).
 :- use_module(library(bdds)).
@@ -38,7 +57,7 @@ options([A|As], Opts, Files) :-
 
 usage :-
     format(user_error,
-           "usage: swipl -p library=prolog -p foreign=build examples/groundness/analyse.pl -- [--paths] [--stats] FILE.pl ...~n",
+           "usage: swipl examples/groundness/analyse.pl -- [--paths] [--stats] FILE.pl ...~n",
            []).
 
 analyse(Opts, NF, File, S0, S) :-

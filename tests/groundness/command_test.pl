@@ -26,6 +26,17 @@ run_analyser(Args, OutLines, ErrLines, Status) :-
     lines(OutText, OutLines),
     lines(ErrText, ErrLines).
 
+% The analyser with no -p options, run in Dir.
+run_bare(Script, Dir, Args, OutLines, ErrLines, Status) :-
+    current_prolog_flag(executable, Exe),
+    process_create(Exe, ['--no-packs', Script, '--'|Args],
+                   [cwd(Dir), stdin(null), stdout(pipe(Out)), stderr(pipe(Err)), process(Pid)]),
+    read_string(Out, _, OutText), read_string(Err, _, ErrText),
+    close(Out), close(Err),
+    process_wait(Pid, exit(Status)),
+    lines(OutText, OutLines),
+    lines(ErrText, ErrLines).
+
 lines(Text, Lines) :-
     split_string(Text, "\n", "", Parts),
     exclude(==(""), Parts, Lines).
@@ -110,4 +121,40 @@ test(usage_exit_2) :-
     assertion(Status == 2),
     assertion(Err = [_|_]).
 
+% It finds library(bdds) from its own place, so it runs from / on an absolute path, when
+% the checkout's build/ holds the binding (as in this test run, or it is not checked).
+test(from_root_directory, [condition(checkout_build)]) :-
+    analyser_script(Script),
+    program_file(lists, File0), absolute_file_name(File0, File),
+    run_bare(Script, '/', [File], Out, Err, Status),
+    assertion(Status == 0),
+    assertion(Err == []),
+    assertion(Out = ["append/3: ground on success: []"|_]).
+
+% Copied where no build is: one message saying what to build, exit 1.
+test(no_build_one_message) :-
+    analyser_script(Script),
+    file_directory_name(Script, Dir),
+    tmp_file(gnd, Tmp),
+    directory_file_path(Tmp, 'examples/groundness', Copy),
+    make_directory_path(Copy),
+    forall(( member(F, ['analyse.pl', 'gnd_analyse.pl', 'gnd_read.pl', 'gnd_abstract.pl',
+                        'gnd_builtins.pl']),
+             directory_file_path(Dir, F, From), exists_file(From) ),
+           copy_file(From, Copy)),
+    directory_file_path(Copy, 'analyse.pl', Script2),
+    run_bare(Script2, '/', ['x.pl'], Out, Err, Status),
+    delete_directory_and_contents(Tmp),
+    assertion(Status == 1),
+    assertion(Out == []),
+    assertion(Err = [_|_]),
+    Err = [First|_],
+    assertion(sub_string(First, _, _, _, "library(bdds) is not built")).
+
 :- end_tests(groundness_command).
+
+checkout_build :-
+    analyser_script(Script),
+    file_directory_name(Script, Dir),
+    directory_file_path(Dir, '../../build/bdds_swi.so', So),
+    exists_file(So).
