@@ -55,15 +55,19 @@ gnd_analyse_source(source(Mod, Items, ReadDiags), analysis(Mod, Preds, Diags, st
 % p(Index, Arity, Kinds). Items are grouped by a stable sort, so the cost is that of a
 % sort and not of a lookup per item in a tree.
 
-collect_preds(Items, Mod, Table, Order) :-
+collect_preds(Items0, Mod, Table, Order) :-
+    partition([I]>>(I = unread(_, _, _)), Items0, Unread, Items),
+    ht_new(Table),
+    maplist(put_unread(Table), Unread),
     foldl(keyed(Mod), Items, Keyed, 0, _),
     keysort(Keyed, Sorted),
     group_pairs_by_key(Sorted, Groups),
     maplist([Key-Group, First-(Key-Group)]>>(Group = [First-_|_]), Groups, ByFirst0),
     keysort(ByFirst0, ByFirst),
     pairs_values(ByFirst, InOrder),
-    ht_new(Table),
     foldl(entry(Table), InOrder, Order, 1, _).
+
+put_unread(Table, unread(N, _, _)) :- ht_put(Table, unread(N), true).
 
 keyed(Mod, Item, Key-(N-Item), N0, N) :-
     N is N0 + 1,
@@ -76,13 +80,21 @@ entry(Table, Key-Group, e(Key, I, A, Kinds, Cls), I, I1) :-
     I1 is I + 1,
     ( Key = _:_/A -> true ; Key = _/A ),
     findall(Kind, member(_-decl(Kind, _, _, _), Group), Kinds0),
-    list_to_set(Kinds0, Kinds),
+    (   ( Key = _:N/_ -> true ; Key = N/_ ),
+        ht_get(Table, unread(N), _)
+    ->  append(Kinds0, ['a clause not read'], Kinds1)
+    ;   Kinds1 = Kinds0
+    ),
+    list_to_set(Kinds1, Kinds),
     findall(c(C, File, Line), member(_-clause(C, File, Line), Group), Cls),
     ht_put(Table, Key, p(I, A, Kinds)).
 
 % resolve(+Table, +Key, -R): what a call of Key in a clause body may use.
 resolve(Table, Key, R) :-
-    (   ht_get(Table, Key, p(I, A, Kinds))
+    (   ( Key = _:N/_ -> true ; Key = N/_ ),
+        ht_get(Table, unread(N), _)
+    ->  R = open
+    ;   ht_get(Table, Key, p(I, A, Kinds))
     ->  ( Kinds == [], A =< 127 -> R = pred(I, A) ; R = open )
     ;   R = none
     ).

@@ -41,8 +41,8 @@ read_terms(In, File, S0, S) :-
     read_one(In, File, S0, Result),
     (   Result == end_of_file
     ->  S = S0
-    ;   Result = error(Line, Msg)
-    ->  diag(File, Line, Msg, S0, S1),
+    ;   Result = error(Line, Msg0, Names)
+    ->  unread_names(Names, File, Line, Msg0, S0, S1),
         read_terms(In, File, S1, S)
     ;   Result = term(T, Line),
         handle_term(T, In, File, Line, S0, S1),
@@ -58,8 +58,9 @@ read_one(In, File, S, Result) :-
     (   nonvar(E)
     ->  error_line(E, BeforeLine, Line),
         message_text(E, Msg),
-        Result = error(Line, Msg),
-        skip_after_error(In, File, Before)
+        skip_after_error(In, File, Before),
+        skipped_names(In, Before, Names),
+        Result = error(Line, Msg, Names)
     ;   T == end_of_file
     ->  Result = end_of_file
     ;   stream_position_data(line_count, P, Line),
@@ -73,6 +74,114 @@ skip_after_error(In, _, Before) :-
     ->  catch(skip(In, 0'\n), _, true)
     ;   true
     ).
+
+% The predicates a clause that could not be read may belong to: the names at depth 0
+% before its neck (all names, for a directive, which may declare any of them).
+skipped_names(In, Before, Names) :-
+    stream_property(In, position(After)),
+    stream_position_data(char_count, Before, C0),
+    stream_position_data(char_count, After, C1),
+    N is min(C1 - C0, 100000),
+    (   catch(( set_stream_position(In, Before),
+                read_chars(N, In, Cs),
+                set_stream_position(In, After) ), _, fail)
+    ->  head_names(Cs, Names)
+    ;   Names = []
+    ).
+
+read_chars(N, In, Cs) :-
+    (   N =< 0 -> Cs = []
+    ;   get_char(In, C),
+        (   C == end_of_file -> Cs = []
+        ;   Cs = [C|Cs1], N1 is N - 1, read_chars(N1, In, Cs1)
+        )
+    ).
+
+head_names(Cs, Names) :-
+    tokens(Cs, Ts),
+    (   ( Ts = [name(':-')|Rest] ; Ts = [name('?-')|Rest] )
+    ->  findall(N, ( member(name(N), Rest), N \== '.' ), Ns0)
+    ;   head_tokens(Ts, 0, Ns0)
+    ),
+    sort(Ns0, Names).
+
+head_tokens([], _, []).
+head_tokens([T|Ts], D, Ns) :-
+    (   T = name(N), D =:= 0, memberchk(N, [':-', '-->', '=>', '.'])
+    ->  Ns = []
+    ;   T == open
+    ->  D1 is D + 1, head_tokens(Ts, D1, Ns)
+    ;   T == close
+    ->  D1 is max(0, D - 1), head_tokens(Ts, D1, Ns)
+    ;   T = name(N), D =:= 0
+    ->  Ns = [N|Ns1], head_tokens(Ts, D, Ns1)
+    ;   head_tokens(Ts, D, Ns)
+    ).
+
+% A rough tokenizer: names (alphanumeric, quoted or of symbol characters), brackets, the
+% rest as `other`.
+tokens([], []).
+tokens([C|Cs], Ts) :-
+    (   char_type(C, space)
+    ->  tokens(Cs, Ts)
+    ;   C == '%'
+    ->  drop_line(Cs, Cs1), tokens(Cs1, Ts)
+    ;   C == '/', Cs = ['*'|Cs0]
+    ->  drop_comment(Cs0, Cs1), tokens(Cs1, Ts)
+    ;   memberchk(C, ['(', '[', '{'])
+    ->  Ts = [open|Ts1], tokens(Cs, Ts1)
+    ;   memberchk(C, [')', ']', '}'])
+    ->  Ts = [close|Ts1], tokens(Cs, Ts1)
+    ;   char_type(C, lower)
+    ->  span(alnum, Cs, W, Cs1), atom_chars(N, [C|W]), Ts = [name(N)|Ts1], tokens(Cs1, Ts1)
+    ;   ( char_type(C, upper) ; C == '_' ; char_type(C, digit) )
+    ->  span(alnum, Cs, _, Cs1), Ts = [other|Ts1], tokens(Cs1, Ts1)
+    ;   C == '\''
+    ->  quoted('\'', Cs, W, Cs1), atom_chars(N, W), Ts = [name(N)|Ts1], tokens(Cs1, Ts1)
+    ;   C == '"'
+    ->  quoted('"', Cs, _, Cs1), Ts = [other|Ts1], tokens(Cs1, Ts1)
+    ;   symbol_char(C)
+    ->  span(symbol, Cs, W, Cs1), atom_chars(N, [C|W]), Ts = [name(N)|Ts1], tokens(Cs1, Ts1)
+    ;   memberchk(C, ['!', ';'])
+    ->  atom_chars(N, [C]), Ts = [name(N)|Ts1], tokens(Cs, Ts1)
+    ;   Ts = [other|Ts1], tokens(Cs, Ts1)
+    ).
+
+span(Kind, [C|Cs], [C|W], Rest) :-
+    ( Kind == alnum -> char_type(C, csym) ; symbol_char(C) ), !,
+    span(Kind, Cs, W, Rest).
+span(_, Cs, [], Cs).
+
+symbol_char(C) :- sub_atom('#$&*+-./:<=>?@^~\\', _, 1, _, C), !.
+
+quoted(Q, [C|Cs], W, Rest) :- !,
+    (   C == Q, Cs = [Q|Cs1] -> W = [Q|W1], quoted(Q, Cs1, W1, Rest)
+    ;   C == Q -> W = [], Rest = Cs
+    ;   C == '\\', Cs = [C2|Cs1] -> W = [C, C2|W1], quoted(Q, Cs1, W1, Rest)
+    ;   W = [C|W1], quoted(Q, Cs, W1, Rest)
+    ).
+quoted(_, [], [], []).
+
+drop_line([], []).
+drop_line([C|Cs], R) :- ( C == '\n' -> R = Cs ; drop_line(Cs, R) ).
+
+drop_comment([], []).
+drop_comment(['*', '/'|Cs], Cs) :- !.
+drop_comment([_|Cs], R) :- drop_comment(Cs, R).
+
+% A clause that could not be read: reported, and the predicates it may belong to get no
+% claim (an item unread(Name, File, Line) each).
+unread_names(Names, File, Line, Msg0, S0, S) :-
+    (   Names == []
+    ->  Msg = Msg0
+    ;   maplist([N, Q]>>format(atom(Q), '~q', [N]), Names, Qs),
+        atomic_list_concat(Qs, ', ', NT),
+        format(atom(Msg), '~w; no claim for predicates named ~w', [Msg0, NT])
+    ),
+    diag(File, Line, Msg, S0, S1),
+    foldl(unread_item(File, Line), Names, S1, S).
+
+unread_item(File, Line, N, S0, S) :- item(unread(N, File, Line), S0, S).
 
 error_line(error(_, stream(_, Line, _, _)), _, Line) :- integer(Line), !.
 error_line(error(_, file(_, Line, _, _)), _, Line) :- integer(Line), !.
@@ -307,7 +416,6 @@ export_op(RM, op(P, T, Names), S, S) :- !,
     catch(forall(op_name(Names, N), op(P, T, RM:N)), _, true).
 export_op(_, _, S, S).
 
-% The operators that a used module exports, read from its module header only.
 import_ops(Srcs, Imports, File, S0, S) :-
     is_list(Srcs), !,
     foldl(import_one(Imports, File), Srcs, S0, S).
@@ -325,13 +433,59 @@ import_one(Imports, File, Src, S0, S) :-
 wanted_op(all, _) :- !.
 wanted_op(Imports, Op) :- is_list(Imports), member(I, Imports), subsumes_term(I, Op), !.
 
+% The operators that a used module exports: its module header, wherever it stands among
+% the leading directives (library(clpfd) begins with :- encoding(utf8)), and those of the
+% modules it reexports. Reading stops at the first clause.
 header_ops(File, Ops) :-
+    header_ops(File, [], _, Ops0),
+    Ops0 \== [],
+    Ops = Ops0.
+
+header_ops(File, Seen, Seen, []) :- memberchk(File, Seen), !.
+header_ops(File, Seen0, Seen, Ops) :-
     catch(setup_call_cleanup(open(File, read, In),
-                             read_term(In, T, [syntax_errors(fail)]),
+                             leading_directives(In, 200, Ds),
                              close(In)),
-          _, fail),
-    nonvar(T), T = (:- module(_, Exports)), is_list(Exports),
-    include([X]>>(nonvar(X), X = op(_, _, _)), Exports, Ops).
+          _, Ds = []),
+    (   member(module(_, Exports), Ds), is_list(Exports)
+    ->  include([X]>>(nonvar(X), X = op(_, _, _)), Exports, Own)
+    ;   Own = []
+    ),
+    findall(Src, ( member(D, Ds), reexport_source(D, Src) ), Srcs),
+    foldl(reexported_ops(File), Srcs, Parts, [File|Seen0], Seen),
+    append([Own|Parts], Ops).
+
+reexport_source(reexport(S), S1) :- source_item(S, S1).
+reexport_source(reexport(S, _), S1) :- source_item(S, S1).
+
+source_item(S, S1) :- is_list(S), !, member(S1, S).
+source_item(S, S).
+
+reexported_ops(File, Src, Ops, Seen0, Seen) :-
+    (   resolve(Src, File, Path)
+    ->  header_ops(Path, Seen0, Seen, Ops)
+    ;   Ops = [], Seen = Seen0
+    ).
+
+% The directives before the first clause; a term that cannot be read is passed over.
+leading_directives(In, N, Ds) :-
+    (   N =< 0
+    ->  Ds = []
+    ;   catch(read_term(In, T, [syntax_errors(error)]), _, T = '$unreadable')
+    ->  (   T == end_of_file
+        ->  Ds = []
+        ;   T == '$unreadable'
+        ->  N1 is N - 1, leading_directives(In, N1, Ds)
+        ;   nonvar(T), T = (:- D)
+        ->  (   nonvar(D), D = encoding(Enc)
+            ->  catch(set_stream(In, encoding(Enc)), _, true)
+            ;   true
+            ),
+            Ds = [D|Ds1], N1 is N - 1, leading_directives(In, N1, Ds1)
+        ;   Ds = []
+        )
+    ;   Ds = []
+    ).
 
 resolve(Src, File, Path) :-
     file_directory_name(File, Dir),

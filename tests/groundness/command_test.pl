@@ -101,6 +101,28 @@ test(reader_reports_and_skips) :-
     assertion(sub_string(E1, _, _, _, "main.pl:10: syntax error")),
     assertion(sub_string(E2, _, _, _, "main.pl:20: not a clause")).
 
+% Operators of a used module whose header is not its first term, and a clause that
+% cannot be read: the predicates it names get no claim, and stderr says where.
+test(reader_used_module_ops_and_unread_clauses) :-
+    program_file('reader/clpfd_user', F1), program_file('reader/unreadable', F2),
+    run_analyser([F1, F2], Out, Err, 0),
+    format(string(H1), "% ~w", [F1]), format(string(H2), "% ~w", [F2]),
+    assertion(Out == [ H1,
+                       "p/1: ground on success: []",
+                       "q/2: ground on success: []",
+                       H2,
+                       "q/1: ground on success: [] (a clause not read; this file's clauses alone: [1])",
+                       "r/1: ground on success: []",
+                       "s/1: ground on success: [1]",
+                       "t/1: ground on success: [] (a clause not read; this file's clauses alone: [1])"
+                     ]),
+    assertion(Err = [_, _]),
+    Err = [E1, E2],
+    assertion(sub_string(E1, _, _, _, "unreadable.pl:3: syntax error")),
+    assertion(sub_string(E1, _, _, _, "no claim for predicates named q")),
+    assertion(sub_string(E2, _, _, _, "unreadable.pl:6: syntax error")),
+    assertion(sub_string(E2, _, _, _, "dynamic, junk, t")).
+
 test(stats_and_several_files) :-
     program_file(lists, F1), program_file(qsort, F2),
     run_analyser(['--stats', F1, F2], Out, Err, 0),
