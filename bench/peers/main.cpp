@@ -465,6 +465,28 @@ bool trace_report(const options& opt) {
     engines[1].run = [=](const trace_file& t) { return replay_buddy(t, nodes, cache, true); };
     engines[2].label = "BuDDy 64K nodes + GC, one kernel a file, bdd_start drops the references";
     engines[2].run = [=](const trace_file& t) { return replay_buddy(t, nodes, cache, false); };
+    // Untimed, first: every result as a function, hashed from its graph, must agree between
+    // bdds and each BuDDy row (the slot map alone only sees results that meet again).
+    std::string hash_check;
+    for (const trace_file& t : files) {
+        std::vector<std::uint64_t> ours, restart, kept;
+        replay_bdds(t, &ours);
+        replay_buddy(t, nodes, cache, true, &restart);
+        replay_buddy(t, nodes, cache, false, &kept);
+        for (const std::vector<std::uint64_t>* theirs : {&restart, &kept}) {
+            std::size_t k = 0;
+            while (k < ours.size() && k < theirs->size() && ours[k] == (*theirs)[k]) ++k;
+            if ((k < ours.size() || k < theirs->size()) && hash_check.empty()) {
+                long line = 0;  // the k-th call whose result has a slot
+                for (const trace_call& c : t.calls)
+                    if (c.sr >= 0 && c.expect == trace_expect::equal && k-- == 0) {
+                        line = c.line;
+                        break;
+                    }
+                hash_check = t.name + ", line " + std::to_string(line) + ": not the same function in both";
+            }
+        }
+    }
     const int rounds = opt.check_only ? 1 : opt.reps;
     for (engine& e : engines)
         e.seconds.assign(files.size(), {}), e.starts.assign(static_cast<std::size_t>(rounds), 0.0);
@@ -488,7 +510,7 @@ bool trace_report(const options& opt) {
         calls += static_cast<long>(t.calls.size());
         recorded += t.recorded, errors += t.errors, printing += t.printing;
     }
-    bool ok = true;
+    bool ok = hash_check.empty();
     for (const engine& e : engines) ok = ok && e.mismatches == 0;
     auto check_text = [&](const engine& e) {
         std::string s = e.mismatches == 0
@@ -500,8 +522,12 @@ bool trace_report(const options& opt) {
     };
     const std::string summary_counts =
         with_commas(static_cast<double>(calls)) + " calls in " + std::to_string(files.size()) + " files";
+    const std::string hash_line =
+        "every result the same function in bdds and in both BuDDy rows (hashed graphs): " +
+        (hash_check.empty() ? std::string("pass") : "FAIL " + hash_check);
     if (opt.check_only) {
         for (const engine& e : engines) std::printf("- %s: %s\n", e.label.c_str(), check_text(e).c_str());
+        std::printf("- %s\n", hash_line.c_str());
         std::printf("\ntraces: %s (%ld recorded, %ld errors, %ld printing calls not replayed)\n",
                     summary_counts.c_str(), recorded, errors, printing);
         std::fflush(stdout);
@@ -560,8 +586,8 @@ bool trace_report(const options& opt) {
         "\nTimes: CPU time of the replay, per file the median of %d rounds (engines alternating, "
         "the order flipped from file to file); the first table sums the files in each round. "
         "%ld calls recorded, %ld raised errors and %ld printed: those are not replayed. The ratio "
-        "of the first table divides by the first BuDDy row, then by the second.\n",
-        rounds, recorded, errors, printing);
+        "of the first table divides by the first BuDDy row, then by the second. Check: %s.\n",
+        rounds, recorded, errors, printing, hash_line.c_str());
     std::printf("\ntraces: %s, bdds/BuDDy time %s\n", summary_counts.c_str(),
                 ok ? fixed(total(engines[0]) / ref, 2).c_str() : "void");
     std::fflush(stdout);

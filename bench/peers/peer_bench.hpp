@@ -167,9 +167,19 @@ struct replay_result {
     long peak_nodes = 0;   // bdds: most nodes_in_use at a bdd_start or the end; BuDDy: most live
     long collections = 0;  // BuDDy
 };
-replay_result replay_bdds(const trace_file& t);
+// With `hashes`, untimed: the structural hash of every result that has a slot, in call order,
+// so the engines' results can be compared as functions (see node_hash).
+replay_result replay_bdds(const trace_file& t, std::vector<std::uint64_t>* hashes = nullptr);
 // BuDDy with `nodes` records and garbage collection; `restart`: bdd_done + bdd_init at every
 // bdd_start, else one kernel for the whole file and bdd_start only drops the references.
-replay_result replay_buddy(const trace_file& t, int nodes, int cache, bool restart);
+replay_result replay_buddy(const trace_file& t, int nodes, int cache, bool restart,
+                           std::vector<std::uint64_t>* hashes = nullptr);
+// A node's hash from its variable and its children's hashes (false 0, true 1): equal functions
+// hash equal in both engines, whose graphs are isomorphic in the same variable order.
+inline std::uint64_t node_hash(int var, std::uint64_t tr, std::uint64_t fa) {
+    splitmix64 m{(tr * 0x9E3779B97F4A7C15ull) ^ (fa * 0xC2B2AE3D27D4EB4Full) ^
+                 static_cast<std::uint64_t>(var)};
+    return m.next() | 2;  // never 0 or 1
+}
 
 }  // namespace peer

@@ -2,6 +2,7 @@
 // liveness test of each reference, the host's checks, the entry function), and its result must
 // be the recorded one exactly: the same calls from the same empty store make the same nodes.
 #include <algorithm>
+#include <unordered_map>
 
 #include "bench/peers/peer_bench.hpp"
 #include "host/host.hpp"
@@ -91,9 +92,18 @@ bdd run(const trace_call& c, std::int32_t* pool) {
     return ~0u;
 }
 
+std::uint64_t hash_of(bdd f, std::unordered_map<bdd, std::uint64_t>& memo) {
+    if (bdds::IS_TERMINAL(f)) return f;
+    if (const auto it = memo.find(f); it != memo.end()) return it->second;
+    const bdds::node& n = bdds::node_at(f);
+    const std::uint64_t h = node_hash(n.value, hash_of(n.tr, memo), hash_of(n.fa, memo));
+    memo.emplace(f, h);
+    return h;
+}
+
 }  // namespace
 
-replay_result replay_bdds(const trace_file& t) {
+replay_result replay_bdds(const trace_file& t, std::vector<std::uint64_t>* hashes) {
     replay_result res;
     std::vector<std::int32_t> pool = t.pool;  // glb_array sorts its (already sorted) array in place
     bdds::initRep();                          // the store a process starts with
@@ -102,6 +112,7 @@ replay_result replay_bdds(const trace_file& t) {
             res.first_mismatch = "line " + std::to_string(t.calls[i].line) + ": " + what;
     };
     long peak = 0;
+    std::unordered_map<bdd, std::uint64_t> memo;
     const double start = cpu_seconds();
     std::size_t i = 0;
     try {
@@ -109,6 +120,7 @@ replay_result replay_bdds(const trace_file& t) {
             const trace_call& c = t.calls[i];
             if (c.op == trace_op::start) [[unlikely]] {
                 peak = std::max<long>(peak, bdds::nodes_in_use());
+                memo.clear();
                 const double before = cpu_seconds();
                 bdds::initRep();
                 res.start_seconds += cpu_seconds() - before;
@@ -119,6 +131,8 @@ replay_result replay_bdds(const trace_file& t) {
                                                 : c.expect == trace_expect::differ && r == c.result)
                 [[unlikely]]
                 mismatch(i, "got " + std::to_string(r) + ", recorded " + std::to_string(c.result));
+            if (hashes != nullptr && c.sr >= 0 && c.expect == trace_expect::equal)
+                hashes->push_back(hash_of(r, memo));
         }
     } catch (...) {
         mismatch(i, "an input error or a full store where the recorded call succeeded");

@@ -8,6 +8,7 @@
 #include <bdd.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/peers/buddy_side.hpp"
@@ -97,9 +98,20 @@ bdd set_of(const std::int32_t* a, int len, int leave_out) {
     return c;
 }
 
+// Every node hashed is reachable from a filled slot, so it lives, and keeps its id, until the
+// next bdd_start, when the memo is cleared.
+std::uint64_t hash_of(int id, std::unordered_map<int, std::uint64_t>& memo) {
+    if (id < 2) return static_cast<std::uint64_t>(id);
+    if (const auto it = memo.find(id); it != memo.end()) return it->second;
+    const std::uint64_t h = node_hash(bdd_var(id), hash_of(bdd_high(id), memo), hash_of(bdd_low(id), memo));
+    memo.emplace(id, h);
+    return h;
+}
+
 }  // namespace
 
-replay_result replay_buddy(const trace_file& t, int nodes, int cache, bool restart) {
+replay_result replay_buddy(const trace_file& t, int nodes, int cache, bool restart,
+                           std::vector<std::uint64_t>* hashes) {
     replay_result res;
     auto mismatch = [&](std::size_t i, const std::string& what) {
         if (res.mismatches++ == 0)
@@ -116,6 +128,7 @@ replay_result replay_buddy(const trace_file& t, int nodes, int cache, bool resta
         k.owner.assign(static_cast<std::size_t>(std::max(nodes, 2)), -1);
         k.owner[0] = 0, k.owner[1] = 1;
         long collections = 0;
+        std::unordered_map<int, std::uint64_t> memo;
         for (std::size_t i = 0; i < t.calls.size(); ++i) {
             const trace_call& c = t.calls[i];
             const bdd& f = k.slot[static_cast<std::size_t>(c.sf)];
@@ -127,6 +140,7 @@ replay_result replay_buddy(const trace_file& t, int nodes, int cache, bool resta
                 case trace_op::start: {
                     res.peak_nodes = std::max<long>(res.peak_nodes, bdd_getnodenum());
                     const double before = cpu_seconds();
+                    memo.clear();
                     if (restart) {
                         k.drop_all();
                         collections += buddy_collections();
@@ -221,6 +235,8 @@ replay_result replay_buddy(const trace_file& t, int nodes, int cache, bool resta
                 mismatch(i, "BuDDy node " + std::to_string(id) + " for slot " + std::to_string(c.sr) +
                                 (own >= 0 ? ", which holds slot " + std::to_string(own) : ", a new node"));
             }
+            if (hashes != nullptr && c.expect == trace_expect::equal)
+                hashes->push_back(hash_of(r.id(), memo));
         }
         res.peak_nodes = std::max<long>(res.peak_nodes, bdd_getnodenum());
         k.drop_all();
