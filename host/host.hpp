@@ -13,21 +13,25 @@ namespace bdds {
 constexpr int kMappingSize = 255;
 extern std::int32_t mapping[kMappingSize];
 
-// An input error whose culprit the host knows as a term: `code` is one of the BDDS_*
-// codes of host_interface.h, with its culprit flag; `argno` the predicate's argument that
-// is at fault, 0 for the one its stub names by default.
+// A failure on the host's side of a call, no fault of the input's: a file that cannot be
+// opened or written. `code` is BDDS_OPEN_PERMISSION, BDDS_OPEN_EXISTENCE or BDDS_IO_WRITE,
+// `file` the term reference holding the file name.
 struct host_error {
     int code;
-    SP_word culprit;
-    int argno = 0;
+    SP_term_ref file;
 };
+
+// An input error whose culprit is the term in reference r.
+inline input_error term_error(input_fault f, SP_term_ref r, int argno = 0) {
+    return input_error{f, static_cast<std::int64_t>(r), true, argno};
+}
 
 // Fills array[1..arity] from a compound term; 0 for a term without a functor or with an
 // argument that is not a 32-bit integer (then *bad, when given, holds that argument).
-// Throws host_error for more arguments than `mapping` holds.
+// Throws input_error (max_arity) for more arguments than `mapping` holds.
 int explode_term(SP_term_ref term, std::int32_t array[], std::int32_t* count, SP_term_ref* bad = nullptr);
 // Fills array[0..count-1] with the elements of a (possibly improper) list. Throws
-// host_error for an element that is not a 32-bit integer, or BDDS_LONG_LIST after
+// input_error for an element that is not a 32-bit integer, or (long_list) after
 // kMappingSize elements when another cell follows (a cyclic list ends there too).
 void list_to_array(SP_term_ref list, std::int32_t array[], std::int32_t* count);
 

@@ -68,6 +68,9 @@ void glue_put_text(const char* text, size_t length);
  * Only the host can tell a cyclic list from a long one; the library stops reading either way. */
 #define BDDS_LONG_LIST 0x30A
 #define BDDS_IO_WRITE 0x30B /* io_error(write, Culprit): writing or closing a file failed */
+/* A fault of the library itself (a bug), not of the input nor of memory; no culprit.
+ * Our hosts raise system_error(bdds_internal_fault). */
+#define BDDS_INTERNAL_FAULT 0x30C
 #define BDDS_CULPRIT_VALUE 0x1000
 #define BDDS_CULPRIT_REF 0x2000 /* the culprit word is a term reference whose term is the culprit */
 /* Added to BDDS_CULPRIT_VALUE where the value does not fit an intptr_t (a 32-bit host): the

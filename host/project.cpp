@@ -21,11 +21,9 @@ bdd bdd_proj_onto_exists(bdd f, SP_term_ref vars) {
     SP_put_term(cursor, vars);
     for (int n = 0; SP_get_list(cursor, head, cursor); ++n) {
         std::int32_t v;
-        if (!SP_get_integer(head, &v))
-            throw host_error{BDDS_TYPE_INTEGER | BDDS_CULPRIT_REF, static_cast<SP_word>(head)};
+        if (!SP_get_integer(head, &v)) throw term_error(input_fault::type_integer, head);
         if (v < 0 || v >= kFlagCount) throw input_error{input_fault::domain_bdd_variable, v};
-        if (n == kMappingSize)
-            throw host_error{BDDS_LONG_LIST | BDDS_CULPRIT_REF, static_cast<SP_word>(vars)};
+        if (n == kMappingSize) throw term_error(input_fault::long_list, vars);
         flags[v] = 0;
     }
     for (int v = 0; v < kFlagCount; ++v)

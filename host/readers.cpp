@@ -14,7 +14,7 @@ int explode_term(SP_term_ref term, std::int32_t array[], std::int32_t* count, SP
     const SP_term_ref t = SP_new_term_ref();
     SP_word name;
     if (!SP_get_functor(term, &name, count)) return 0;
-    if (*count > kMappingSize - 1) throw host_error{BDDS_MAX_ARITY, 0};
+    if (*count > kMappingSize - 1) throw input_error{input_fault::max_arity, 0};
     for (int i = *count; i >= 1; --i) {
         SP_get_arg(i, term, t);
         if (!SP_get_integer(t, &array[i])) {
@@ -32,10 +32,8 @@ void list_to_array(SP_term_ref list, std::int32_t array[], std::int32_t* count) 
     if (!SP_get_list(list, head, tail)) return;
     do {
         std::int32_t v;
-        if (!SP_get_integer(head, &v))
-            throw host_error{BDDS_TYPE_INTEGER | BDDS_CULPRIT_REF, static_cast<SP_word>(head)};
-        if (*count == kMappingSize)
-            throw host_error{BDDS_LONG_LIST | BDDS_CULPRIT_REF, static_cast<SP_word>(list)};
+        if (!SP_get_integer(head, &v)) throw term_error(input_fault::type_integer, head);
+        if (*count == kMappingSize) throw term_error(input_fault::long_list, list);
         array[(*count)++] = v;
     } while (SP_get_list(tail, head, tail));
 }
@@ -46,9 +44,7 @@ namespace {
 
 // The variable argument V of bdd_iff/3 (its first), as against an element of its list.
 void check_first_variable(int v) {
-    if (!is_variable(v))
-        throw host_error{BDDS_DOMAIN_BDD_VARIABLE | BDDS_CULPRIT_VALUE,
-                         static_cast<SP_word>(static_cast<std::intptr_t>(v)), 1};
+    if (!is_variable(v)) throw input_error{input_fault::domain_bdd_variable, v, false, 1};
 }
 
 // Reads a list of variables into mapping[0..n-1] as a set: ascending, each once.
@@ -66,8 +62,8 @@ int read_map(SP_term_ref map) {
     std::int32_t n;
     SP_term_ref bad = -1;
     if (!explode_term(map, mapping, &n, &bad)) {
-        if (bad >= 0) throw host_error{BDDS_TYPE_INTEGER | BDDS_CULPRIT_REF, static_cast<SP_word>(bad)};
-        throw host_error{BDDS_TYPE_CALLABLE | BDDS_CULPRIT_REF, static_cast<SP_word>(map)};
+        if (bad >= 0) throw term_error(input_fault::type_integer, bad);
+        throw term_error(input_fault::type_callable, map);
     }
     return n;
 }

@@ -1,9 +1,13 @@
-// The 22 predicate stubs, numbered as in the registration tables.
+// The 22 predicate stubs, numbered as in the registration tables, and the one pattern they
+// share, which runs a predicate of the table (or, in tests, any predicate) for a host.
 #pragma once
 
 #include "host/host_interface.h"
 
 namespace bdds {
+struct predicate;
+int run_stub(SP_word* frame_word, const predicate& p);
+
 int bdds_stub_0(SP_word*);
 int bdds_stub_1(SP_word*);
 int bdds_stub_2(SP_word*);

@@ -188,11 +188,16 @@ void set_pool_limit(int pools);
 // Walks every node and bucket and aborts with a message if an invariant is broken.
 void check_store();
 
-// Thrown by entry functions for host input they cannot take; never escapes a stub.
-enum class input_fault { domain_bdd, domain_bdd_variable, max_arity };
+// Thrown for input from the host that the library cannot take; never escapes a stub. The
+// culprit is a value, or, when `culprit_is_term`, the host's term reference to the offending
+// term (a list element, a map, a list); max_arity has none. `argno` is the predicate's
+// argument at fault, 0 for the one its stub names by default.
+enum class input_fault { domain_bdd_variable, type_integer, type_callable, long_list, max_arity };
 struct input_error {
     input_fault fault;
     std::int64_t culprit;
+    bool culprit_is_term = false;
+    int argno = 0;
 };
 
 }  // namespace bdds
