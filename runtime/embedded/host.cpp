@@ -129,6 +129,9 @@ void host::record_error(const char* name, int arity, int argno, int code, SP_wor
         case BDDS_LONG_LIST:  // never cyclic: unification here has the occurs check
             formal = one("representation_error", t.atom("max_arity"));
             break;
+        case BDDS_INTERNAL_FAULT:
+            formal = one("system_error", t.atom("bdds_internal_fault"));
+            break;
         case BDDS_IO_WRITE:
             formal = two("io_error", "write", c);
             break;

@@ -8,19 +8,16 @@ namespace bdds::swi {
 
 namespace {
 
-// The culprit as a term; unbound when the code carries none.
-term_t culprit_term(int code, SP_word culprit) {
-    const term_t t = PL_new_term_ref();
-    if (code & BDDS_CULPRIT_VALUE) {
-        if (!PL_put_int64(t, static_cast<int64_t>(static_cast<intptr_t>(culprit)))) return t;
-    } else if (code & BDDS_CULPRIT_REF) {
+// Puts the culprit in t, which stays unbound when the code carries none; false when that
+// fails (an exception is then pending).
+bool put_culprit(term_t t, int code, SP_word culprit) {
+    if (code & BDDS_CULPRIT_VALUE)
+        return PL_put_int64(t, static_cast<int64_t>(static_cast<intptr_t>(culprit)));
+    if (code & BDDS_CULPRIT_REF) {
         const SP_term_ref r = static_cast<SP_term_ref>(culprit);
-        if (current_call()->valid(r) && !PL_put_term(t, static_cast<term_t>(current_call()->slots[r])))
-            return t;
-    } else if (culprit != 0 && !PL_put_term(t, static_cast<term_t>(culprit))) {
-        return t;
+        return !current_call()->valid(r) || PL_put_term(t, static_cast<term_t>(current_call()->slots[r]));
     }
-    return t;
+    return culprit == 0 || PL_put_term(t, static_cast<term_t>(culprit));
 }
 
 // Formal = name(Culprit), or instantiation_error when the culprit is unbound.
@@ -59,6 +56,9 @@ bool put_formal(term_t formal, int code, term_t c) {
         case BDDS_LONG_LIST:
             if (PL_skip_list(c, 0, nullptr) == PL_CYCLIC_TERM) return put_type(formal, "list", c);
             return PL_unify_term(formal, PL_FUNCTOR_CHARS, "representation_error", 1, PL_CHARS, "max_arity");
+        case BDDS_INTERNAL_FAULT:
+            return PL_unify_term(formal, PL_FUNCTOR_CHARS, "system_error", 1, PL_CHARS,
+                                 "bdds_internal_fault");
         case BDDS_IO_WRITE:
             return PL_unify_term(formal, PL_FUNCTOR_CHARS, "io_error", 2, PL_CHARS, "write", PL_TERM, c);
     }
@@ -76,7 +76,8 @@ extern "C" void glue_error(const char* name, int arity, int argno, int code, SP_
     bdds::swi::call_scope* call = bdds::swi::current_call();
     if (call->frame.status == 0 && PL_exception(0)) return;  // the first report of a call stands
     call->frame.status = 0;
-    const term_t c = bdds::swi::culprit_term(code, culprit);
+    const term_t c = PL_new_term_ref();
+    if (!bdds::swi::put_culprit(c, code, culprit)) return;  // an exception (no memory) is pending
     const term_t formal = PL_new_term_ref();
     const term_t ex = PL_new_term_ref();
     if (!bdds::swi::put_formal(formal, code, c)) return;  // an exception (no memory) is pending already

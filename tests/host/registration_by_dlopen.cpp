@@ -1,13 +1,17 @@
 // Loads libbdds.so as a host does and checks what sp_main_bdds hands out: 22 predicates
-// then the null/-1 terminator, the names and arities, and the rule for the 8th word.
+// then the null/-1 terminator, the names and arities of the predicate table, and the rule
+// for the 8th word.
 // No stub runs here, so the host functions below only have to exist.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "host/host_interface.h"
+#include "host/predicates.hpp"
 
 extern "C" {
 SP_term_ref SP_new_term_refs(int) { std::abort(); }
@@ -25,6 +29,25 @@ void glue_error(const char*, int, int, int, SP_word) { std::abort(); }
 }
 
 namespace {
+
+// The predicate table's names and arities, read at compile time: no entry function is used,
+// so this program needs nothing of the library but what dlopen gives it.
+struct name_arity {
+    std::string_view name;
+    int arity;
+};
+constexpr auto kTable = [] {
+    std::array<name_arity, bdds::kPredicateCount> t{};
+    for (int i = 0; i < bdds::kPredicateCount; ++i)
+        t[i] = {bdds::kPredicates[i].name, bdds::kPredicates[i].arity};
+    return t;
+}();
+const auto kExpected = [] {
+    std::array<std::string, bdds::kPredicateCount> e;
+    for (int i = 0; i < bdds::kPredicateCount; ++i)
+        e[i] = std::string(kTable[i].name) + "/" + std::to_string(kTable[i].arity);
+    return e;
+}();
 
 using main_fn = void (*)(SP_word*, SP_word*, SP_word*, SP_word*, SP_word*, SP_word*, SP_word*, SP_word*);
 
@@ -44,18 +67,10 @@ TEST(Registration, TablesListTheTwentyTwoPredicates) {
     auto* funcs = reinterpret_cast<SP_stub*>(w[0]);
     auto* names = reinterpret_cast<const char**>(w[1]);
     auto* arities = reinterpret_cast<const int32_t*>(w[2]);
-    const std::string expected[22] = {"bdd_rename/3",   "bdd_tagging/2",        "bdd_rename_apart/4",
-                                      "bdd_maximum/1",  "bdd_reverse_rename/3", "bdd_proj_onto_exists/3",
-                                      "bdd_iff/3",      "bdd_print/1",          "bdd_print_dot/2",
-                                      "bdd_and/3",      "bdd_and_list/2",       "bdd_or/3",
-                                      "bdd_down/2",     "bdd_implies/3",        "bdd_start/0",
-                                      "bdd_finish/0",   "bdd_restrict_var/3",   "bdd_entailed/3",
-                                      "bdd_restrict/3", "bdd_variable/2",       "bdd_true/1",
-                                      "bdd_false/1"};
     int n = 0;
     for (; funcs[n] != nullptr; ++n) {
         ASSERT_LT(n, 22);
-        EXPECT_EQ(std::string(names[n]) + "/" + std::to_string(arities[n]), expected[n]);
+        EXPECT_EQ(std::string(names[n]) + "/" + std::to_string(arities[n]), kExpected[n]);
     }
     EXPECT_EQ(n, 22);
     EXPECT_EQ(names[22], nullptr);

@@ -17,30 +17,17 @@ raises(Goal, Formal, PI) :-
         fail
     ).
 
-% The modes of each predicate's arguments: i integer, b integer naming a function, s text,
-% o integer out; any other entry is a valid term-in argument.
-mode(bdd_rename, [b, m(1), o]).
-mode(bdd_tagging, [b, o]).
-mode(bdd_rename_apart, [b, i, i, o]).
-mode(bdd_maximum, [o]).
-mode(bdd_reverse_rename, [b, m(1), o]).
-mode(bdd_proj_onto_exists, [b, [1], o]).
-mode(bdd_iff, [i, [1], o]).
-mode(bdd_print, [b]).
-mode(bdd_print_dot, [s, b]).
-mode(bdd_and, [b, b, o]).
-mode(bdd_and_list, [[1], o]).
-mode(bdd_or, [b, b, o]).
-mode(bdd_down, [b, o]).
-mode(bdd_implies, [b, b, o]).
-mode(bdd_start, []).
-mode(bdd_finish, []).
-mode(bdd_restrict_var, [i, b, o]).
-mode(bdd_entailed, [b, i, o]).
-mode(bdd_restrict, [i, b, o]).
-mode(bdd_variable, [i, o]).
-mode(bdd_true, [o]).
-mode(bdd_false, [o]).
+% The modes of each predicate's arguments, from the library's own table (written at build
+% time beside the foreign library): b integer naming a function, i integer, s text, o
+% integer out; a list or a map argument gets a valid term of its kind.
+:- absolute_file_name(foreign(bdds_predicate_modes), File, [extensions([pl]), access(read)]),
+   load_files(File, [if(true)]).
+
+mode(Name, Modes) :- predicate_modes(Name, Letters), maplist(test_mode, Letters, Modes).
+
+test_mode(l, [1]) :- !.
+test_mode(m, m(1)) :- !.
+test_mode(M, M).
 
 % A call of Name with Bad at argument position N (1-based) and valid values elsewhere; the
 % text argument names a file in a folder that does not exist, so nothing is ever written.

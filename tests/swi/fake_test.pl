@@ -116,6 +116,7 @@ test(value_culprits, forall(member(Code-V-Formal,
           0x303-9-type_error(integer, 9),
           0x306-0-representation_error(max_arity),
           0x307-0-resource_error(memory),
+          0x30c-0-system_error(bdds_internal_fault),
           0x3ff-0-system_error(bdds_error_code(0x13ff))
         ]))) :-
     raises(fake_raise(Code, V), Formal, fake_raise/2).
@@ -135,9 +136,17 @@ test(term_culprits, forall(member(Code-C-Formal,
           0x2304-5-type_error(callable, 5),
           0x2304-_-instantiation_error,
           0x2308-'/x.dot'-permission_error(open, source_sink, '/x.dot'),
-          0x2309-"d/x.dot"-existence_error(source_sink, "d/x.dot")
+          0x2309-"d/x.dot"-existence_error(source_sink, "d/x.dot"),
+          0x230b-'/x.dot'-io_error(write, '/x.dot'),
+          0x230a-[1, 2, 3]-representation_error(max_arity)
         ]))) :-
     raises(fake_raise_term(Code, C), Formal, fake_raise_term/2).
+
+% A list the library stopped reading is too long, or, when it is cyclic, no list at all.
+test(long_or_cyclic_list) :-
+    L = [1, 2|L],
+    catch(fake_raise_term(0x230a, L), error(type_error(list, C), context(fake_raise_term/2, _)), true),
+    C == L.
 
 test(error_leaves_binding_usable) :-
     catch(fake_add(a, 1, _), _, true),
