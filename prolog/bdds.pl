@@ -61,6 +61,7 @@ domain_error(file_name, File) for a name holding a NUL,
 permission_error(open, source_sink, File), existence_error(source_sink, File),
 io_error(write, File) when the DOT file cannot be written to the end (the
 partial file is removed) or resource_error(memory); the store stays as it was.
+A fault of the library itself (a bug) raises system_error(bdds_internal_fault).
 
 The store is global to the process: calls from several threads are
 serialised. bdd_print/1 writes on current_output, as write/1 does.
