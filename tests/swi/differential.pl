@@ -18,6 +18,7 @@
 :- use_module(library(random)).
 :- use_module(library(process)).
 :- use_module(library(readutil)).
+:- use_module(shell_format).
 
 :- initialization(main, main).
 
@@ -100,23 +101,6 @@ learn(bdd_start, _) :- !,
 learn(_, Names) :-
     forall(( member(_ = V, Names), integer(V), V >= 65536, \+ pool(V) ),
            ( retractall(dead(V)), assertz(pool(V)) )).
-
-write_answer(error(E), _) :- !, format("ERROR: "), write_canonical_term(E, 1200), nl.
-write_answer(false, _) :- !, format("false.~n").
-write_answer(true, Names) :-
-    exclude(hidden, Names, Shown),
-    (   Shown == [] -> format("true.~n") ; write_bindings(Shown), format(".~n") ).
-
-hidden(Name = _) :- sub_atom(Name, 0, 1, _, '_').
-
-write_bindings([N = V|Rest]) :-
-    format("~w = ", [N]), write_canonical_term(V, 699),
-    (   Rest == [] -> true ; format(", "), write_bindings(Rest) ).
-
-write_canonical_term(T, Priority) :-
-    copy_term(T, C),
-    term_variables(C, Vs), maplist(=('$VAR'('_')), Vs),
-    write_term(C, [quoted(true), numbervars(true), priority(Priority), spacing(standard)]).
 
 % A query only swipl can pose, and what it must give: error(Formal, PI) for
 % error(Formal, context(PI, _)) with the culprit identical (==) to the one expected, or
