@@ -202,9 +202,10 @@ pos_equiv(Vs1, Vs2, F0, F) :-
 %   general unifier binds (in the order of term_variables/2), V being ground
 %   exactly when all of Ws are. Fails when T1 and T2 do not unify. Unification
 %   is Prolog's, without the occurs check: `X = f(X)` makes X a ground cyclic
-%   term (Bindings = [X-[]]). The first variable of an aliased class stands for
-%   it (`X = Y` gives [Y-[X]]), and each Ws is in standard order. T1 and T2 are not changed, and attributes
-%   (constraints) of their variables are ignored. Uses no BDD.
+%   term (Bindings = [X-[]]). The first variable of an aliased class stands
+%   for it (`X = Y` gives [Y-[X]]), and each Ws is in standard order. T1 and
+%   T2 are not changed, and attributes (constraints) of their variables are
+%   ignored. Uses no BDD.
 pos_mgu(T1, T2, Bindings) :-
     term_variables(T1-T2, Vs),
     mgu_classes(Vs, Vs, T1, T2, Pairs),
@@ -217,9 +218,9 @@ same_key(V-[W]) :- V == W.
 %   F = F0 /\ the abstraction of T1 = T2 (see pos_mgu/3), over the numbers
 %   that Numbering, a list of Var-N pairs, gives the variables of T1 and T2;
 %   F is bottom when T1 and T2 do not unify. A variable numbered twice ties
-%   its two numbers together. A variable of T1 or T2 must be numbered, even if
-%   it occurs only once (no number is spare for a hidden one). Head unification of argument I with term T is
-%   pos_unify(A, T, [A-I|...], F0, F).
+%   its two numbers together. A variable of T1 or T2 must be numbered, even
+%   if it occurs only once (no number is spare for a hidden one). Head
+%   unification of argument I with term T is pos_unify(A, T, [A-I|...], F0, F).
 %   @error existence_error(variable_number, V) for a variable of T1 or T2
 %   that Numbering does not number; domain_error(variable_number_pair, P)
 %   for an element of Numbering that is not Var-N.
