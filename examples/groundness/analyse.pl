@@ -1,12 +1,13 @@
 % Pos groundness analyser: prints, for every predicate of a Prolog source file, in source
 % order, the arguments that are ground whenever a call succeeds.
 %
-%   swipl examples/groundness/analyse.pl -- [--paths] [--stats] FILE.pl ...
+%   swipl examples/groundness/analyse.pl -- [--paths] [--stats] [--no-imports] FILE.pl ...
 %
 % --paths also prints each predicate's groundness function as its paths to true
 % (bdd_print/1), argument numbers counted from 1 as in the list. --stats writes the
 % clause count, the fixpoint's rounds and the CPU seconds of reading and of analysing to
-% standard error. What cannot be read or analysed is reported on standard error as
+% standard error. --no-imports gives calls into other modules no information instead of
+% analysing the modules they reach. What cannot be read or analysed is reported on standard error as
 % FILE:LINE: message and skipped. Exit status 0, 1 when a file cannot be opened, 2 for
 % bad usage.
 
@@ -49,6 +50,7 @@ options([], [], []).
 options([A|As], Opts, Files) :-
     (   A == '--paths' -> Opts = [paths|Os], options(As, Os, Files)
     ;   A == '--stats' -> Opts = [stats|Os], options(As, Os, Files)
+    ;   A == '--no-imports' -> Opts = [no_imports|Os], options(As, Os, Files)
     ;   ( A == '--help' ; A == '-h' ) -> usage, halt(0)
     ;   sub_atom(A, 0, _, _, '--') -> format(user_error, "analyse.pl: unknown option ~w~n", [A]),
                                       usage, halt(2)
@@ -57,12 +59,13 @@ options([A|As], Opts, Files) :-
 
 usage :-
     format(user_error,
-           "usage: swipl examples/groundness/analyse.pl -- [--paths] [--stats] FILE.pl ...~n",
+           "usage: swipl examples/groundness/analyse.pl -- [--paths] [--stats] [--no-imports] FILE.pl ...~n",
            []).
 
 analyse(Opts, NF, File, S0, S) :-
     (   NF > 1 -> format("% ~w~n", [File]) ; true ),
-    catch(gnd_analyse_file(File, Analysis), E, true),
+    ( memberchk(no_imports, Opts) -> Imports = false ; Imports = true ),
+    catch(gnd_analyse_file(File, Analysis, [imports(Imports)]), E, true),
     (   nonvar(E)
     ->  message_to_codes(E, Text),
         format(user_error, "analyse.pl: ~w: ~s~n", [File, Text]),

@@ -37,7 +37,9 @@ gnd_clause_key(H, _, N/A) :-
 %!  gnd_compile_clause(+Clause, +Module, :Resolve, -Code) is det.
 %   Code is code(Steps), or limit(Needed) when the clause needs more than 128 variables
 %   at some step. call(Resolve, Key, R) gives R = pred(Index, Arity) for a predicate of
-%   the file whose function calls may use, or R = none (no information).
+%   the file whose function calls may use, or R = none (no information);
+%   call(Resolve, import(Key), R) the same for a call that reaches neither the file's
+%   predicates nor a modelled built-in.
 gnd_compile_clause((H0 :- B), Mod, Resolve, Code) :-
     copy_term((H0 :- B), (H1 :- B1)),
     ( H1 = _:H -> true ; H = H1 ),
@@ -180,6 +182,10 @@ literal(G, M, Mod, R, Ns) :-
         )
     ;   gnd_builtin(G, F)
     ->  formula_nodes(F, Ns)
+    ;   call(R, import(Key), pred(P, K))         % another module's predicate
+    ->  G =.. [_|Args],
+        maplist(term_variables, Args, ArgVs),
+        Ns = [call(P, K, ArgVs)]
     ;   Ns = []
     ).
 

@@ -8,6 +8,7 @@
 
 :- module(gnd_analyse,
           [ gnd_analyse_file/2,          % +File, -Analysis
+            gnd_analyse_file/3,          % +File, -Analysis, +Options
             gnd_analyse_source/2,        % +Source, -Analysis
             gnd_ground_args/3            % +F, +Arity, -Args
           ]).
@@ -21,33 +22,118 @@
 :- use_module(gnd_abstract).
 
 %!  gnd_analyse_file(+File, -Analysis) is det.
+%!  gnd_analyse_file(+File, -Analysis, +Options) is det.
 %   Analysis = analysis(Module, Preds, Diags, Stats). Preds in source order, each
 %   pred(Key, Arity, F, Info): F the function callers use; Info is `closed`,
 %   open(Kinds, LocalF) for dynamic or multifile predicates (LocalF from this file's
 %   clauses alone) or too_wide (arity above 127). Diags are diag(File, Line, Message).
 %   Stats = stats(ReadSeconds, AnalyseSeconds, Clauses, Iterations). The functions stay
-%   valid until the next analysis (it begins with bdd_start/0).
-gnd_analyse_file(File, analysis(M, Preds, Diags, stats(TR, TA, NC, It))) :-
+%   valid until the next analysis (it begins with bdd_start/0). Options: imports(Bool),
+%   default true: a call that is not to this file's predicates nor a modelled built-in
+%   takes the function of the predicate it reaches in a used or autoloaded module whose
+%   source can be found, analysed once per analysis; otherwise it gives no information.
+gnd_analyse_file(File, Analysis) :-
+    gnd_analyse_file(File, Analysis, [imports(true)]).
+
+gnd_analyse_file(File, analysis(M, Preds, Diags, stats(TR, TA, NC, It)), Opts) :-
     statistics(cputime, T0),
     gnd_read_source(File, Source),
     statistics(cputime, T1),
-    gnd_analyse_source(Source, analysis(M, Preds, Diags, stats(_, _, NC, It))),
+    begin_run,
+    analyse(Source, Opts, analysis(M, Preds, Diags, stats(_, _, NC, It))),
     statistics(cputime, T2),
     TR is T1 - T0, TA is T2 - T1.
 
-gnd_analyse_source(source(Mod, Items, ReadDiags), analysis(Mod, Preds, Diags, stats(0, 0, NC, It))) :-
+%!  gnd_analyse_source(+Source, -Analysis) is det.
+%   The analysis of what gnd_read_source/2 gave, without imports.
+gnd_analyse_source(Source, Analysis) :-
+    begin_run,
+    analyse(Source, [imports(false)], Analysis).
+
+:- dynamic module_done/4, in_progress/1, ext_slot/5.
+
+begin_run :-
+    bdd_start,
+    retractall(module_done(_, _, _, _)),
+    retractall(in_progress(_)),
+    retractall(ext_slot(_, _, _, _, _)).
+
+analyse(source(Mod, Items0, ReadDiags), Opts, analysis(Mod, Preds, Diags, stats(0, 0, NC, It))) :-
+    partition([I]>>(I = uses(_, _)), Items0, Uses, Items1),
+    exclude([I]>>(I = exports(_)), Items1, Items),
+    flag(gnd_analysis, Aid, Aid + 1),
     collect_preds(Items, Mod, Table, Order),
     length(Order, NP),
-    compile_preds(Order, Table, Mod, Compiled, CompileDiags, NC),
+    Ctx = ctx(Aid, Uses, Opts, NP),
+    compile_preds(Order, rt(Table, Ctx), Mod, Compiled0, CompileDiags, NC),
+    findall(I-fixed(A, F), ext_slot(Aid, _, I, A, F), Ext0),
+    keysort(Ext0, Ext), pairs_values(Ext, Fixed),
+    append(Compiled0, Fixed, Compiled),
+    length(Compiled, NT),
     Clauses =.. [cls|Compiled],
-    bdd_start,
-    length(Zeros, NP), maplist(=(0), Zeros),
+    length(Zeros, NT), maplist(=(0), Zeros),
     Fs =.. [fs|Zeros],
     graph(Compiled, Graph),
-    sccs(NP, Graph, Sccs),
+    sccs(NT, Graph, Sccs),
     foldl(solve(Clauses, Fs, Graph), Sccs, 0, It),
+    retractall(ext_slot(Aid, _, _, _, _)),
     results(Order, Fs, Preds),
     append(ReadDiags, CompileDiags, Diags).
+
+% ---------------------------------------------------------------------------------------
+% Calls into other modules. A module is analysed from its source once per run; while it
+% is being analysed, a call back into it gets no information.
+
+import_function(ctx(_, Uses, Opts, _), Key, F) :-
+    memberchk(imports(true), Opts),
+    (   Key = M:N/A
+    ->  module_done(_, M, _, All),
+        memberchk(N/A-F, All)
+    ;   Key = N/A,
+        (   member(uses(Path, Imp), Uses),
+            import_allowed(Imp, N/A),
+            module_exports(Path, Opts, Exps),
+            memberchk(N/A-F, Exps)
+        ->  true
+        ;   catch('$find_library'(user, N, A, _, Lib), _, fail),
+            absolute_file_name(Lib, Path, [file_type(prolog), access(read), file_errors(fail)]),
+            module_exports(Path, Opts, Exps),
+            memberchk(N/A-F, Exps)
+        )
+    ),
+    !.
+
+import_allowed(all, _) :- !.
+import_allowed(Imp, PI) :- is_list(Imp), memberchk(PI, Imp).
+
+module_exports(Path, _, Exps) :- module_done(Path, _, Exps, _), !.
+module_exports(Path, _, []) :- in_progress(Path), !.
+module_exports(Path, Opts, Exps) :-
+    assertz(in_progress(Path)),
+    (   catch(gnd_read_source(Path, Source), _, fail),
+        Source = source(M, Items, _),
+        catch(analyse(Source, Opts, analysis(_, Preds, _, _)), _, fail)
+    ->  ( memberchk(exports(EL), Items) -> true ; EL = [] ),
+        foldl(export_pi, EL, PIs, []),
+        findall(K-F, ( member(pred(K, _, F, _), Preds), memberchk(K, PIs) ), Exps),
+        findall(K-F, member(pred(K, _, F, _), Preds), All)
+    ;   Exps = [], All = [], M = []
+    ),
+    retractall(in_progress(Path)),
+    assertz(module_done(Path, M, Exps, All)).
+
+export_pi(N/A, [N/A|T], T) :- atom(N), integer(A), !.
+export_pi(N//A0, [N/A|T], T) :- atom(N), integer(A0), !, A is A0 + 2.
+export_pi(_, T, T).
+
+% A slot after this file's predicates for each imported function a call uses.
+ext_index(ctx(Aid, _, _, NP), Key, A, F, I) :-
+    (   ext_slot(Aid, Key, I, _, _)
+    ->  true
+    ;   aggregate_all(count, ext_slot(Aid, _, _, _, _), K),
+        I is NP + K + 1,
+        assertz(ext_slot(Aid, Key, I, A, F))
+    ).
 
 % ---------------------------------------------------------------------------------------
 % Predicates in order of first appearance, with their clauses and declarations:
@@ -89,8 +175,18 @@ entry(Table, Key-Group, e(Key, I, A, Kinds, Cls), I, I1) :-
     findall(c(C, File, Line), member(_-clause(C, File, Line), Group), Cls),
     ht_put(Table, Key, p(I, A, Kinds)).
 
-% resolve(+Table, +Key, -R): what a call of Key in a clause body may use.
-resolve(Table, Key, R) :-
+% resolve(+Table, +Key, -R): what a call of Key in a clause body may use. Key is
+% import(Key) when the call reaches no predicate of this file and no modelled built-in.
+resolve(rt(_, Ctx), import(Key), R) :- !,
+    (   Key = _/A0 -> A = A0 ; Key = _:_/A ),
+    (   A =< 127,
+        import_function(Ctx, Key, F),
+        F \== 1
+    ->  ext_index(Ctx, Key, A, F, I),
+        R = pred(I, A)
+    ;   R = none
+    ).
+resolve(rt(Table, _), Key, R) :-
     (   ( Key = _:N/_ -> true ; Key = N/_ ),
         ht_get(Table, unread(N), _)
     ->  R = open
@@ -137,9 +233,12 @@ compile_clause(Table, Mod, Key, c(C, File, Line), Code, D0, D) :-
     ).
 
 graph(Compiled, Graph) :-
-    maplist([pc(_, Codes), Cs]>>( maplist(gnd_callees, Codes, Css), append(Css, Cs0), sort(Cs0, Cs) ),
-            Compiled, Edges),
+    maplist(callees, Compiled, Edges),
     Graph =.. [g|Edges].
+
+callees(fixed(_, _), []).
+callees(pc(_, Codes), Cs) :-
+    maplist(gnd_callees, Codes, Css), append(Css, Cs0), sort(Cs0, Cs).
 
 % ---------------------------------------------------------------------------------------
 % Strongly connected components (Tarjan), callees before callers.
@@ -207,7 +306,11 @@ update(Clauses, Fs, P, C0, C) :-
     ( F == F0 -> C = C0 ; nb_setarg(P, Fs, F), C = true ).
 
 eval_pred(Clauses, Fs, P, F) :-
-    arg(P, Clauses, pc(A, Codes)),
+    arg(P, Clauses, C),
+    eval_code(C, Fs, F).
+
+eval_code(fixed(_, F), _, F).
+eval_code(pc(A, Codes), Fs, F) :-
     T is A - 1,
     foldl(eval_clause(Fs, T), Codes, 0, F).
 

@@ -16,7 +16,9 @@
 %!  gnd_read_source(+File, -Source) is det.
 %   Source = source(Module, Items, Diags); Items in source order, each
 %   clause(Clause, File, Line) or decl(dynamic|multifile, Head, File, Line) with Head a
-%   most general head, possibly Module:Head for another module. Raises
+%   most general head, possibly Module:Head for another module; unread(Name, File, Line)
+%   for a clause that could not be read and may belong to a predicate Name; exports(List)
+%   from the module header; uses(Path, Imports) for each module it uses or autoloads. Raises
 %   existence_error(source_sink, File) when File cannot be opened.
 gnd_read_source(File0, source(Module, Items, Diags)) :-
     absolute_file_name(File0, File, [access(read), file_errors(fail)]),
@@ -346,13 +348,23 @@ directive(D, _, File, Line, S0, S) :- var(D), !,
     diag(File, Line, 'directive is a variable (skipped)', S0, S).
 directive(module(M, Exports), _, _, _, S0, S) :- !,
     ( atom(M) -> S1 = S0.put(module, M) ; S1 = S0 ),
-    ( is_list(Exports) -> foldl(export_op(S1.rm), Exports, S1, S) ; S = S1 ).
+    (   is_list(Exports)
+    ->  foldl(export_op(S1.rm), Exports, S1, S2),
+        item(exports(Exports), S2, S)
+    ;   S = S1
+    ).
 directive(op(P, T, Names), _, File, Line, S0, S) :- !,
     apply_op(op(P, T, Names), File, Line, S0, S).
 directive(use_module(Src), _, File, _, S0, S) :- !,
-    import_ops(Src, all, File, S0, S).
+    import_ops(Src, all, File, S0, S1),
+    uses(Src, all, File, S1, S).
 directive(use_module(Src, Imports), _, File, _, S0, S) :- !,
-    import_ops(Src, Imports, File, S0, S).
+    import_ops(Src, Imports, File, S0, S1),
+    uses(Src, Imports, File, S1, S).
+directive(autoload(Src), _, File, _, S0, S) :- !,
+    uses(Src, all, File, S0, S).
+directive(autoload(Src, Imports), _, File, _, S0, S) :- !,
+    uses(Src, Imports, File, S0, S).
 directive(reexport(Src), _, File, _, S0, S) :- !,
     import_ops(Src, all, File, S0, S).
 directive(reexport(Src, Imports), _, File, _, S0, S) :- !,
@@ -486,6 +498,18 @@ leading_directives(In, N, Ds) :-
         )
     ;   Ds = []
     ).
+
+% uses(Path, Imports): a module whose predicates calls may reach, for the analysis.
+uses(Srcs, Imports, File, S0, S) :-
+    is_list(Srcs), !,
+    foldl(use_one(Imports, File), Srcs, S0, S).
+uses(Src, Imports, File, S0, S) :-
+    (   resolve(Src, File, Path)
+    ->  item(uses(Path, Imports), S0, S)
+    ;   S = S0
+    ).
+
+use_one(Imports, File, Src, S0, S) :- uses(Src, Imports, File, S0, S).
 
 resolve(Src, File, Path) :-
     file_directory_name(File, Dir),

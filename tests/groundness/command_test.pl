@@ -123,6 +123,14 @@ test(reader_used_module_ops_and_unread_clauses) :-
     assertion(sub_string(E2, _, _, _, "unreadable.pl:6: syntax error")),
     assertion(sub_string(E2, _, _, _, "dynamic, junk, t")).
 
+% --no-imports: calls into other modules give no information, as before imports were read.
+test(no_imports) :-
+    program_file(imports, File),
+    run_analyser(['--paths', File], Out, _, 0),
+    assertion(Out = ["nrev/2: ground on success: []", "(1 2)", "(~1 ~2)"|_]),
+    run_analyser(['--paths', '--no-imports', File], Out2, _, 0),
+    assertion(Out2 = ["nrev/2: ground on success: []", "TRUE"|_]).
+
 test(stats_and_several_files) :-
     program_file(lists, F1), program_file(qsort, F2),
     run_analyser(['--stats', F1, F2], Out, Err, 0),

@@ -52,6 +52,11 @@ expect(control, last_of/2, [], imp(a(1), a(2))).
 expect(control, big/1, [1], a(1)).
 expect(control, counter/1, [], true).
 expect(control, tick/1, [], true).
+expect(imports, nrev/2, [], iff(a(1), a(2))).
+expect(imports, mem/2, [], imp(a(2), a(1))).
+expect(imports, snoc/2, [], iff(a(1), a(2))).
+expect(autoload, last_of/2, [], imp(a(1), a(2))).
+expect(autoload, total/2, [1, 2], and([a(1), a(2)])).
 
 :- begin_tests(groundness_known).
 
