@@ -57,6 +57,12 @@ expect(imports, mem/2, [], imp(a(2), a(1))).
 expect(imports, snoc/2, [], iff(a(1), a(2))).
 expect(autoload, last_of/2, [], imp(a(1), a(2))).
 expect(autoload, total/2, [1, 2], and([a(1), a(2)])).
+expect(meta, atoms/1, [1], a(1)).
+expect(meta, pairs/2, [], iff(a(1), a(2))).
+expect(meta, sum/2, [1, 2], and([a(1), a(2)])).
+expect(meta, tag/3, [], and([imp(a(3), a(2)), imp(and([a(1), a(2)]), a(3))])).
+expect(meta, lens/2, [2], a(2)).
+expect(meta, open_closure/2, [], true).
 
 :- begin_tests(groundness_known).
 
