@@ -28,12 +28,13 @@ int close_trace(int, void*) {
     return 0;
 }
 
-// A proper list whose elements are all integers.
+// A proper list whose elements are all integers (a cyclic list is none).
 bool is_int_list(term_t t) {
+    if (PL_skip_list(t, 0, nullptr) != PL_LIST) return false;
     const term_t list = PL_copy_term_ref(t), head = PL_new_term_ref();
     while (PL_get_list(list, head, list))
         if (!PL_is_integer(head)) return false;
-    return PL_get_nil(list);
+    return true;
 }
 
 void write_written(term_t t) {
