@@ -58,7 +58,9 @@ bdd make_node(int var, bdd tr, bdd fa) {
     const std::uint32_t b = bucket_of(var, tr, fa);
     const filter_key bit = filter_bit(var, tr, fa);
     bdd& head = unique_table[b];
-    if (filter_has(unique_filter[b], bit)) {  // else the node is certainly new: no walk
+    // An empty bucket, or a key whose bits are not all set, means a new node: no walk, and an
+    // empty bucket does not even read its filter.
+    if (head != 0 && filter_has(unique_filter[b], bit)) {
         bdd* link = &head;
         for (bdd r = head; r != 0;) {
             node& n = node_at(r);
