@@ -12,9 +12,10 @@
 %
 % Code: a list of step(Instrs, Kills). Instructions, over variable numbers:
 %   false, ground(Vs), iff(X, Vs), imp(Vs1, Vs2), eqc(Vs1, Vs2), cond(Vs1, Vs2),
-%   call(Pred, K, Map, NT, Links), or(Is1, Is2), findall(Is, TVs, Then),
+%   call(Pred, K, Site), or(Is1, Is2), findall(Is, TVs, Then),
 %   bagof(Is, TVs, Drop, Then)
-% (Map: where the callee's variables go; NT temporaries, 128-NT..127, set by Links.)
+% (Site: the call as pos_call_site/2 of library(bdds_pos) prepares it; its temporaries
+% are the top numbers, which the allocation keeps free.)
 % (TVs of findall is `none` when the template has a variable that nothing grounds.)
 
 :- module(gnd_abstract, [gnd_compile_clause/4, gnd_clause_key/3, gnd_callees/2]).
@@ -22,6 +23,7 @@
 :- use_module(library(apply)).
 :- use_module(library(yall)).
 :- use_module(library(pairs)).
+:- use_module(library(bdds_pos)).
 :- use_module(gnd_builtins).
 
 :- meta_predicate gnd_compile_clause(+, +, 2, -).
@@ -72,7 +74,7 @@ gnd_callees(code(Steps), Preds) :- !,
 gnd_callees(_, []).
 
 sub_call(T, P) :- compound(T),
-    (   T = call(P, _, _, _, _) -> true
+    (   T = call(P, _, _) -> true
     ;   arg(_, T, A), sub_call(A, P)
     ).
 
@@ -309,9 +311,10 @@ simplify(cond(V1, V2), Is) :-
     ;   R1 == [] -> Is = [ground(R2)]
     ;   Is = [cond(R1, R2)]
     ).
-simplify(call(P, K, ArgVs), [call(P, K, Targets, NT, Links)]) :-
-    foldl(target, ArgVs, Targets, 0-[], NT-RevLinks),
-    reverse(RevLinks, Links).
+simplify(call(P, K, ArgVs), [call(P, K, Descs, NT)]) :-
+    maplist(argument, ArgVs, Descs),
+    include(needs_temporary, Descs, Temped),
+    length(Temped, NT).
 simplify(or(A, B), Is) :-
     simplify_list(A, IA), simplify_list(B, IB),
     (   IA == [false] -> Is = IB
@@ -341,17 +344,16 @@ simplify_imp(R1, R2, Is) :-
     ;   Is = [imp(R1, R2)]
     ).
 
-% Where a call's argument takes the callee's variable for it: an argument whose only
-% variable is X is ground exactly when X is, so the variable becomes X; one with a
-% variable met nowhere else and no other is quantified away (-1); any other gets a
-% temporary tmp(J), linked to the argument's variables.
-target(Vs, T, J0-L0, J-L) :-
+% A call's argument as pos_call_site/2 takes it: the list of its variables, or
+% fresh(Vs) when it also holds a variable met nowhere else. An argument whose only
+% variable is X is renamed onto X; the others take a temporary among the top numbers.
+argument(Vs, D) :-
     split(Vs, R, S),
-    (   R = [X], S == false -> T = X, J = J0, L = L0
-    ;   R == [], S == true -> T = -1, J = J0, L = L0
-    ;   T = tmp(J0), J is J0 + 1,
-        ( S == true -> L = [imp([tmp(J0)], R)|L0] ; L = [iff(tmp(J0), R)|L0] )
-    ).
+    ( S == true -> D = fresh(R) ; D = R ).
+
+needs_temporary([_]) :- !, fail.
+needs_temporary(fresh([])) :- !, fail.
+needs_temporary(_).
 
 numlist_from(From, N, L) :-
     ( N =:= 0 -> L = [] ; To is From + N - 1, numlist(From, To, L) ).
@@ -420,7 +422,7 @@ widest_call(Is, K) :-
     max_list([0|Ks], K).
 
 sub_call_arity(T, NT) :- compound(T),
-    (   T = call(_, _, _, NT, _) -> true
+    (   T = call(_, _, _, NT) -> true
     ;   arg(_, T, A), sub_call_arity(A, NT)
     ).
 
@@ -440,10 +442,9 @@ final(iff(X, Vs), K, iff(N, Ns)) :- number_of(X, K, N), numbers(Vs, K, Ns).
 final(imp(V1, V2), K, imp(N1, N2)) :- numbers(V1, K, N1), numbers(V2, K, N2).
 final(eqc(V1, V2), K, eqc(N1, N2)) :- numbers(V1, K, N1), numbers(V2, K, N2).
 final(cond(V1, V2), K, cond(N1, N2)) :- numbers(V1, K, N1), numbers(V2, K, N2).
-final(call(P, K, Targets0, NT, Links0), _, call(P, K, Map, NT, Links)) :-
-    maplist(number_of_k(NT), Targets0, Targets),
-    Map =.. [m|Targets],
-    final_list(Links0, NT, Links).
+final(call(P, K, Descs0, _), _, call(P, K, Site)) :-
+    maplist(final_argument, Descs0, Args),
+    pos_call_site(Args, Site).
 final(or(A0, B0), K, or(A, B)) :- final_list(A0, K, A), final_list(B0, K, B).
 final(findall(G0, none, Then0), K, findall(G, none, Then)) :- !,
     final_list(G0, K, G), final_list(Then0, K, Then).
@@ -451,6 +452,9 @@ final(findall(G0, T0, Then0), K, findall(G, T, Then)) :-
     final_list(G0, K, G), numbers(T0, K, T), final_list(Then0, K, Then).
 final(bagof(G0, T0, D0, Then0), K, bagof(G, T, D, Then)) :-
     final_list(G0, K, G), numbers(T0, K, T), numbers(D0, K, D), final_list(Then0, K, Then).
+
+final_argument(fresh(Vs), fresh(Ns)) :- !, numbers(Vs, 0, Ns).
+final_argument(Vs, Ns) :- numbers(Vs, 0, Ns).
 
 numbers(Vs, K, Ns) :- maplist(number_of_k(K), Vs, Ns0), sort(Ns0, Ns).
 

@@ -1,4 +1,4 @@
-% Pos groundness analysis of one source file over library(bdds). A predicate's function
+% Pos groundness analysis of one source file over library(bdds_pos). A predicate's function
 % has variable i-1 for "argument i is ground on success"; it is the disjunction of its
 % clauses' functions, each projected onto the head. The call graph's strongly connected
 % components are solved callees first; inside a component every predicate starts at
@@ -17,7 +17,7 @@
 :- use_module(library(yall)).
 :- use_module(library(pairs)).
 :- use_module(library(hashtable)).
-:- use_module(library(bdds)).
+:- use_module(library(bdds_pos)).
 :- use_module(gnd_read).
 :- use_module(gnd_abstract).
 
@@ -28,7 +28,7 @@
 %   open(Kinds, LocalF) for dynamic or multifile predicates (LocalF from this file's
 %   clauses alone) or too_wide (arity above 127). Diags are diag(File, Line, Message).
 %   Stats = stats(ReadSeconds, AnalyseSeconds, Clauses, Iterations). The functions stay
-%   valid until the next analysis (it begins with bdd_start/0). Options: imports(Bool),
+%   valid until the next analysis (it begins with pos_reset/0). Options: imports(Bool),
 %   default true: a call that is not to this file's predicates nor a modelled built-in
 %   takes the function of the predicate it reaches in a used or autoloaded module whose
 %   source can be found, analysed once per analysis; otherwise it gives no information.
@@ -53,7 +53,7 @@ gnd_analyse_source(Source, Analysis) :-
 :- dynamic module_done/4, in_progress/1, ext_slot/5.
 
 begin_run :-
-    bdd_start,
+    pos_reset,
     retractall(module_done(_, _, _, _)),
     retractall(in_progress(_)),
     retractall(ext_slot(_, _, _, _, _)).
@@ -400,8 +400,8 @@ iterate(Comp, Clauses, Fs, It0, It) :-
 update(Clauses, Fs, P, C0, C) :-
     eval_pred(Clauses, Fs, P, F1),
     arg(P, Fs, F0),
-    bdd_or(F0, F1, F),
-    ( F == F0 -> C = C0 ; nb_setarg(P, Fs, F), C = true ).
+    pos_join(F0, F1, F),
+    ( pos_equal(F, F0) -> C = C0 ; nb_setarg(P, Fs, F), C = true ).
 
 eval_pred(Clauses, Fs, P, F) :-
     arg(P, Clauses, C),
@@ -409,17 +409,18 @@ eval_pred(Clauses, Fs, P, F) :-
 
 eval_code(fixed(_, F), _, F).
 eval_code(pc(A, Codes), Fs, F) :-
-    T is A - 1,
-    foldl(eval_clause(Fs, T), Codes, 0, F).
+    pos_bottom(F0),
+    foldl(eval_clause(Fs, A), Codes, F0, F).
 
 eval_clause(_, _, _, 1, 1) :- !.               % nothing can be added to true
-eval_clause(_, _, top, _, 1) :- !.
-eval_clause(Fs, T, code(Steps), Acc, F) :-
-    eval_steps(Steps, Fs, 1, F1),
+eval_clause(_, _, top, _, F) :- !, pos_top(F).
+eval_clause(Fs, A, code(Steps), Acc, F) :-
+    pos_top(T),
+    eval_steps(Steps, Fs, T, F1),
     (   F1 == 0
     ->  F = Acc
-    ;   bdd_restrict(T, F1, F2),
-        bdd_or(Acc, F2, F)
+    ;   pos_project_below(A, F1, F2),
+        pos_join(Acc, F2, F)
     ).
 
 eval_steps([], _, F, F).
@@ -427,7 +428,7 @@ eval_steps([step(Is, Kills)|Steps], Fs, F0, F) :-
     eval_list(Is, Fs, F0, F1),
     (   F1 == 0
     ->  F = 0
-    ;   foldl(bdd_restrict_var, Kills, F1, F2),
+    ;   pos_forget(Kills, F1, F2),
         eval_steps(Steps, Fs, F2, F)
     ).
 
@@ -436,56 +437,37 @@ eval_list([I|Is], Fs, F0, F) :-
     eval(I, Fs, F0, F1),
     ( F1 == 0 -> F = 0 ; eval_list(Is, Fs, F1, F) ).
 
-eval(false, _, _, 0).
-eval(ground(Vs), _, F0, F) :-
-    bdd_and_list(Vs, G), bdd_and(F0, G, F).
-eval(iff(X, Vs), _, F0, F) :-
-    bdd_iff(X, Vs, G), bdd_and(F0, G, F).
-eval(imp(V1, V2), _, F0, F) :-
-    bdd_and_list(V1, A), bdd_and_list(V2, B), bdd_implies(A, B, G), bdd_and(F0, G, F).
-eval(eqc(V1, V2), _, F0, F) :-
-    bdd_and_list(V1, A), bdd_and_list(V2, B),
-    bdd_implies(A, B, G1), bdd_implies(B, A, G2),
-    bdd_and(G1, G2, G), bdd_and(F0, G, F).
+eval(false, _, _, F) :- pos_bottom(F).
+eval(ground(Vs), _, F0, F) :- pos_ground(Vs, F0, F).
+eval(iff(X, Vs), _, F0, F) :- pos_iff(X, Vs, F0, F).
+eval(imp(V1, V2), _, F0, F) :- pos_implies(V1, V2, F0, F).
+eval(eqc(V1, V2), _, F0, F) :- pos_equiv(V1, V2, F0, F).
 eval(cond(V1, V2), _, F0, F) :-
     (   entails_all(V1, F0)
-    ->  bdd_and_list(V2, G), bdd_and(F0, G, F)
+    ->  pos_ground(V2, F0, F)
     ;   F = F0
     ).
-% The callee's variables 0..K-1 move to 1..K first: a term map has no entry for 0.
-eval(call(P, K, Map, NT, Links), Fs, F0, F) :-
+eval(call(P, _, Site), Fs, F0, F) :-
     arg(P, Fs, C),
-    (   C == 0
-    ->  F = 0
-    ;   C == 1
-    ->  F = F0                                 % nothing known of the callee
-    ;   Max is K - 1,
-        bdd_rename_apart(C, Max, 1, C1),
-        bdd_rename(C1, Map, C2),
-        (   NT =:= 0
-        ->  C4 = C2
-        ;   eval_list(Links, Fs, C2, C3),
-            Keep is 127 - NT,
-            bdd_restrict(Keep, C3, C4)
-        ),
-        bdd_and(F0, C4, F)
-    ).
+    pos_apply(Site, C, F0, F).
 eval(or(A, B), Fs, F0, F) :-
     eval_list(A, Fs, F0, FA),
     eval_list(B, Fs, F0, FB),
-    bdd_or(FA, FB, F).
+    pos_join(FA, FB, F).
 eval(findall(G, TVs, Then), Fs, F0, F) :-
-    eval_list(G, Fs, 1, FG),
+    pos_top(T),
+    eval_list(G, Fs, T, FG),
     (   entails_all(TVs, FG)
     ->  eval_list(Then, Fs, F0, F)
     ;   F = F0
     ).
 eval(bagof(G, TVs, Drop, Then), Fs, F0, F) :-
-    eval_list(G, Fs, 1, FG),
+    pos_top(T),
+    eval_list(G, Fs, T, FG),
     (   FG == 0
     ->  F = 0
-    ;   foldl(bdd_restrict_var, Drop, FG, FG1),
-        bdd_and(F0, FG1, F1),
+    ;   pos_forget(Drop, FG, FG1),
+        pos_meet(F0, FG1, F1),
         (   entails_all(TVs, FG)
         ->  eval_list(Then, Fs, F1, F)
         ;   F = F1
@@ -494,7 +476,7 @@ eval(bagof(G, TVs, Drop, Then), Fs, F0, F) :-
 
 entails_all(none, F) :- !, F == 0.
 entails_all(Vs, F) :-
-    forall(member(V, Vs), bdd_entailed(F, V, 1)).
+    pos_entailed(F, Vs, Vs).
 
 % ---------------------------------------------------------------------------------------
 
@@ -513,12 +495,7 @@ result(Fs, e(Key, I, A, Kinds, _), pred(Key, A, F, Info)) :-
 %!  gnd_ground_args(+F, +Arity, -Args) is det.
 %   The arguments (1-based) that F makes ground; all of them when F is false.
 gnd_ground_args(F, A, Args) :-
-    numlist_(1, A, All),
-    (   F == 0
-    ->  Args = All
-    ;   include(entailed_arg(F), All, Args)
-    ).
-
-entailed_arg(F, I) :-
-    V is I - 1,
-    bdd_entailed(F, V, 1).
+    Top is A - 1,
+    numlist_(0, Top, Vs),
+    pos_entailed(F, Vs, Ground),
+    maplist(succ, Ground, Args).
