@@ -456,6 +456,7 @@ bool trace_report(const options& opt) {
         long mismatches = 0;
         std::string first;
         long peak = 0, collections = 0;
+        std::vector<long> file_peak;
     };
     const int nodes = 1 << 16, cache = 16411;
     std::vector<engine> engines(3);
@@ -503,6 +504,8 @@ bool trace_report(const options& opt) {
                     e.first = files[fi].name + ", " + res.first_mismatch;
                 e.mismatches += res.mismatches;
                 e.peak = std::max(e.peak, res.peak_nodes);
+                e.file_peak.resize(files.size());
+                e.file_peak[fi] = std::max(e.file_peak[fi], res.peak_nodes);
                 e.collections = std::max(e.collections, res.collections);
             }
     long calls = 0, recorded = 0, errors = 0, printing = 0;
@@ -563,17 +566,20 @@ bool trace_report(const options& opt) {
     std::sort(order.begin(), order.end(),
               [&](std::size_t a, std::size_t b) { return files[a].calls.size() > files[b].calls.size(); });
     std::printf(
-        "\n| trace | calls | bdds | BuDDy, bdd_init a bdd_start | ratio | BuDDy, one kernel | ratio "
-        "|\n|---|---:|---:|---:|---:|---:|---:|\n");
+        "\n| trace | calls | bdds peak nodes | bdds | BuDDy, bdd_init a bdd_start | ratio | BuDDy, one "
+        "kernel "
+        "| ratio |\n|---|---:|---:|---:|---:|---:|---:|---:|\n");
     auto row = [&](const std::string& label, const std::vector<std::size_t>& which) {
-        long n = 0;
+        long n = 0, peak = 0;
         double t[3] = {0, 0, 0};
         for (std::size_t fi : which) {
             n += static_cast<long>(files[fi].calls.size());
+            if (!engines[0].file_peak.empty()) peak = std::max(peak, engines[0].file_peak[fi]);
             for (int k = 0; k < 3; ++k) t[k] += median(engines[static_cast<std::size_t>(k)].seconds[fi]);
         }
-        std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", label.c_str(),
-                    with_commas(static_cast<double>(n)).c_str(), format_seconds(t[0]).c_str(),
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", label.c_str(),
+                    with_commas(static_cast<double>(n)).c_str(),
+                    with_commas(static_cast<double>(peak)).c_str(), format_seconds(t[0]).c_str(),
                     format_seconds(t[1]).c_str(), fixed(t[0] / t[1], 2).c_str(), format_seconds(t[2]).c_str(),
                     fixed(t[0] / t[2], 2).c_str());
     };
