@@ -157,7 +157,7 @@ pos_iff(X, Vs, F0, F) :-
 
 % bdd_iff/3 leaves X out of Vs, but X <-> X /\ R is X -> R.
 iff(X, Vs, G) :-
-    (   selectchk(X, Vs, _)
+    (   memberchk(X, Vs)
     ->  exclude(==(X), Vs, Rest),
         bdd_variable(X, XF),
         bdd_and_list(Rest, R),
@@ -661,8 +661,14 @@ check_list(L, Ctx) :-
 
 check_vars(Vs, Ctx) :-
     check_list(Vs, Ctx),
-    maplist(check_var(Ctx), Vs).
+    (   variables(Vs) -> true ; maplist(check_var(Ctx), Vs) ).
 
+% The common case first: a proper list (checked above) of variable numbers.
+variables([]).
+variables([V|Vs]) :- integer(V), V >= 0, V =< 127, variables(Vs).
+
+check_var(_, V) :-
+    integer(V), V >= 0, V =< 127, !.
 check_var(Ctx, V) :-
     (   var(V)
     ->  throw(error(instantiation_error, context(Ctx, _)))
