@@ -148,7 +148,9 @@ pos_ground(Vs, F0, F) :-
 %
 %   F = F0 /\ (X <-> /\ Vs): the abstraction of `X = T` where Vs are the
 %   variables of T, e.g. `X = f(Y, Z)` is pos_iff(X, [Y, Z], F0, F).
-%   With Vs = [] X becomes ground.
+%   With Vs = [] X becomes ground. With X among Vs this is the Boolean
+%   X <-> X /\ Rest, that is X -> Rest; for the equation `X = f(X, Y)` take
+%   pos_unify/5 or pos_mgu/3, whose rational-tree reading gives X <-> Y.
 pos_iff(X, Vs, F0, F) :-
     check_var(pos_iff/4, X),
     check_vars(Vs, pos_iff/4),
