@@ -16,6 +16,7 @@
 :- use_module(library(apply)).
 :- use_module(library(yall)).
 :- use_module(library(pairs)).
+:- use_module(library(assoc)).
 :- use_module(library(hashtable)).
 :- use_module(library(bdds_pos)).
 :- use_module(gnd_read).
@@ -95,7 +96,9 @@ analyse(source(Mod, Items0, ReadDiags), Opts, analysis(Mod, Preds, Diags, stats(
 
 expand_meta(Items0, Mod, Items) :-
     findall(K, ( member(clause((H :- _), _, _), Items0), gnd_clause_key(H, Mod, K) ), Ks0),
-    sort(Ks0, Local),
+    sort(Ks0, Ks),
+    pairs_keys_values(KVs, Ks, Ks),
+    list_to_assoc(KVs, Local),
     foldl(expand_item(Local, Mod), Items0, Items1, Aux, []),
     append(Items1, Aux, Items).
 
@@ -138,7 +141,7 @@ meta_list_call(G, Local, Mod, Kind, Closure, Lists, Acc) :-
     length(Rest, N),
     A is N + 1,
     gnd_clause_key(G, Mod, Key),
-    \+ memberchk(Key, Local),
+    \+ get_assoc(Key, Local, _),
     (   Name == maplist
     ->  between(2, 5, A), Kind = maplist, Lists = Rest, Acc = none
     ;   between(4, 6, A), Kind = foldl,
@@ -186,17 +189,17 @@ import_function(ctx(_, Uses, Opts, _), Key, F) :-
     memberchk(imports(true), Opts),
     (   Key = M:N/A
     ->  module_done(_, M, _, All),
-        memberchk(N/A-F, All)
+        get_assoc(N/A, All, F)
     ;   Key = N/A,
         (   member(uses(Path, Imp), Uses),
             import_allowed(Imp, N/A),
             module_exports(Path, Opts, Exps),
-            memberchk(N/A-F, Exps)
+            get_assoc(N/A, Exps, F)
         ->  true
         ;   catch('$find_library'(user, N, A, _, Lib), _, fail),
             absolute_file_name(Lib, Path, [file_type(prolog), access(read), file_errors(fail)]),
             module_exports(Path, Opts, Exps),
-            memberchk(N/A-F, Exps)
+            get_assoc(N/A, Exps, F)
         )
     ),
     !.
@@ -205,20 +208,28 @@ import_allowed(all, _) :- !.
 import_allowed(Imp, PI) :- is_list(Imp), memberchk(PI, Imp).
 
 module_exports(Path, _, Exps) :- module_done(Path, _, Exps, _), !.
-module_exports(Path, _, []) :- in_progress(Path), !.
+module_exports(Path, _, Exps) :- in_progress(Path), !, empty_assoc(Exps).
 module_exports(Path, Opts, Exps) :-
     assertz(in_progress(Path)),
     (   catch(gnd_read_source(Path, Source), _, fail),
         Source = source(M, Items, _),
         catch(analyse(Source, Opts, analysis(_, Preds, _, _)), _, fail)
     ->  ( memberchk(exports(EL), Items) -> true ; EL = [] ),
-        foldl(export_pi, EL, PIs, []),
-        findall(K-F, ( member(pred(K, _, F, _), Preds), memberchk(K, PIs) ), Exps),
-        findall(K-F, member(pred(K, _, F, _), Preds), All)
-    ;   Exps = [], All = [], M = []
+        foldl(export_pi, EL, PIs0, []),
+        sort(PIs0, PIs),
+        pairs_keys_values(PVs, PIs, PIs),
+        list_to_assoc(PVs, Exported),
+        findall(K-F, ( member(pred(K, _, F, _), Preds), get_assoc(K, Exported, _) ), ExpL),
+        findall(K-F, member(pred(K, _, F, _), Preds), AllL),
+        keyed_assoc(ExpL, Exps),
+        keyed_assoc(AllL, All)
+    ;   empty_assoc(Exps), empty_assoc(All), M = []
     ),
     retractall(in_progress(Path)),
     assertz(module_done(Path, M, Exps, All)).
+
+% Keys are distinct predicates, so the sorted pairs make an assoc directly.
+keyed_assoc(Pairs, Assoc) :- keysort(Pairs, Sorted), list_to_assoc(Sorted, Assoc).
 
 export_pi(N/A, [N/A|T], T) :- atom(N), integer(A), !.
 export_pi(N//A0, [N/A|T], T) :- atom(N), integer(A0), !, A is A0 + 2.
