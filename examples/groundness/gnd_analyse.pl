@@ -251,7 +251,7 @@ ext_index(ctx(Aid, _, _, NP), Key, A, F, I) :-
 % sort and not of a lookup per item in a tree.
 
 collect_preds(Items0, Mod, Table, Order) :-
-    partition([I]>>(I = unread(_, _, _)), Items0, Unread, Items),
+    partition([I]>>(I = unread(_, _, _) ; I = unread_all(_, _)), Items0, Unread, Items),
     ht_new(Table),
     maplist(put_unread(Table), Unread),
     foldl(keyed(Mod), Items, Keyed, 0, _),
@@ -263,6 +263,11 @@ collect_preds(Items0, Mod, Table, Order) :-
     foldl(entry(Table), InOrder, Order, 1, _).
 
 put_unread(Table, unread(N, _, _)) :- ht_put(Table, unread(N), true).
+put_unread(Table, unread_all(_, _)) :- ht_put(Table, unread_all, true).
+
+% A clause not read may belong to a predicate named N, or to any (an include not found).
+maybe_unread(Table, N) :-
+    (   ht_get(Table, unread_all, _) -> true ; ht_get(Table, unread(N), _) ).
 
 keyed(Mod, Item, Key-(N-Item), N0, N) :-
     N is N0 + 1,
@@ -276,7 +281,7 @@ entry(Table, Key-Group, e(Key, I, A, Kinds, Cls), I, I1) :-
     ( Key = _:_/A -> true ; Key = _/A ),
     findall(Kind, member(_-decl(Kind, _, _, _), Group), Kinds0),
     (   ( Key = _:N/_ -> true ; Key = N/_ ),
-        ht_get(Table, unread(N), _)
+        maybe_unread(Table, N)
     ->  append(Kinds0, ['a clause not read'], Kinds1)
     ;   Kinds1 = Kinds0
     ),
@@ -297,7 +302,7 @@ resolve(rt(_, Ctx), import(Key), R) :- !,
     ).
 resolve(rt(Table, _), Key, R) :-
     (   ( Key = _:N/_ -> true ; Key = N/_ ),
-        ht_get(Table, unread(N), _)
+        maybe_unread(Table, N)
     ->  R = open
     ;   ht_get(Table, Key, p(I, A, Kinds))
     ->  ( Kinds == [], A =< 127 -> R = pred(I, A) ; R = open )

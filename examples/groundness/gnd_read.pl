@@ -36,8 +36,21 @@ gnd_read_source(File, _) :-
 
 read_file(File, S0, S) :-
     setup_call_cleanup(open(File, read, In),
-                       read_terms(In, File, S0, S),
+                       ( skip_script_line(In), read_terms(In, File, S0, S) ),
                        close(In)).
+
+% A first line #!... is skipped, as the loader does.
+skip_script_line(In) :-
+    (   catch(peek_string(In, 2, Start), _, fail), Start == "#!"
+    ->  skip(In, 0'\n)
+    ;   true
+    ).
+
+% An include from a search-path alias that is not defined here (library(chr) defines
+% chr/1 when it is loaded): the same path under library/, as such aliases usually are.
+alias_in_library(Src, library(Alias/Rel)) :-
+    compound(Src), Src =.. [Alias, Rel], atom(Alias),
+    \+ user:file_search_path(Alias, _).
 
 read_terms(In, File, S0, S) :-
     read_one(In, File, S0, Result),
@@ -377,8 +390,15 @@ directive(set_prolog_flag(double_quotes, V), _, _, _, S0, S) :-
 directive(include(Src), _, File, Line, S0, S) :- !,
     (   resolve(Src, File, Incl)
     ->  read_file(Incl, S0, S)
-    ;   format(atom(Msg), 'cannot find included file ~q (skipped)', [Src]),
-        diag(File, Line, Msg, S0, S)
+    ;   alias_in_library(Src, Lib),
+        resolve(Lib, File, Incl)
+    ->  format(atom(Msg), 'included file ~q read as ~q', [Src, Lib]),
+        diag(File, Line, Msg, S0, S1),
+        read_file(Incl, S1, S)
+    ;   format(atom(Msg), 'cannot find included file ~q (skipped); no claim for any predicate of this file',
+               [Src]),
+        diag(File, Line, Msg, S0, S1),
+        item(unread_all(File, Line), S1, S)
     ).
 directive(encoding(Enc), In, _, _, S, S) :- !,
     catch(set_stream(In, encoding(Enc)), _, true).

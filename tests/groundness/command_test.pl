@@ -131,6 +131,15 @@ test(no_imports) :-
     run_analyser(['--paths', '--no-imports', File], Out2, _, 0),
     assertion(Out2 = ["nrev/2: ground on success: []", "TRUE"|_]).
 
+test(reader_missing_include_no_claims) :-
+    program_file('reader/missing_include', File),
+    run_analyser([File], Out, Err, 0),
+    assertion(Out == [ "p/1: ground on success: [] (a clause not read; this file's clauses alone: [1])",
+                       "q/1: ground on success: [] (a clause not read; this file's clauses alone: [])" ]),
+    assertion(Err = [_]),
+    Err = [E],
+    assertion(sub_string(E, _, _, _, "missing_include.pl:2: cannot find included file")).
+
 test(stats_and_several_files) :-
     program_file(lists, F1), program_file(qsort, F2),
     run_analyser(['--stats', F1, F2], Out, Err, 0),
