@@ -3,7 +3,8 @@
 // The key is compared in full and a store overwrites its slot. An all-zero entry is empty:
 // no probe asks for an all-zero key, since terminal cases come first. Slot formulas sum in
 // wrapping 32-bit arithmetic. Only initRep invalidates entries (clear_caches, through the
-// registry every cache joins when it is constructed); nodes never change, so an entry stays correct.
+// registry every cache joins when it is constructed); a node's variable and children never
+// change, so an entry stays correct until then.
 #pragma once
 
 #include <array>
