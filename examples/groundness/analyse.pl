@@ -21,8 +21,13 @@
    assertz(user:file_search_path(library, Lib)),
    assertz(user:file_search_path(foreign, Build)),
    (   absolute_file_name(library(bdds), _, [file_type(prolog), access(read), file_errors(fail)]),
-       absolute_file_name(foreign(bdds_swi), _, [file_type(executable), access(read),
-                                                 file_errors(fail)])
+       absolute_file_name(foreign(bdds_swi), Binding, [file_type(executable), access(read),
+                                                       file_errors(fail)]),
+       file_directory_name(Binding, BuildDir),          % the binding loads libbdds beside it
+       current_prolog_flag(shared_object_extension, Ext),
+       file_name_extension(libbdds, Ext, CoreName),
+       directory_file_path(BuildDir, CoreName, Core),
+       exists_file(Core)
    ->  true
    ;   format(user_error,
               "analyse.pl: library(bdds) is not built: build it in ~w with~n    cmake -S . -B build -G Ninja -DBDDS_TESTS=OFF -DBDDS_BENCH=OFF && cmake --build build~nor give its place with swipl -p library=DIR/prolog -p foreign=DIR/build~n",
