@@ -61,7 +61,7 @@ begin_run :-
 
 analyse(source(Mod, Items0, ReadDiags), Opts, analysis(Mod, Preds, Diags, stats(0, 0, NC, It))) :-
     partition([I]>>(I = uses(_, _)), Items0, Uses, Items1),
-    exclude([I]>>(I = exports(_)), Items1, Items),
+    exclude([I]>>(I = exports(_) ; I = reexports(_, _)), Items1, Items),
     flag(gnd_analysis, Aid, Aid + 1),
     (   memberchk(imports(true), Opts)
     ->  expand_meta(Items, Mod, Items2)
@@ -188,14 +188,24 @@ aux_key(N/_) :- sub_atom(N, 0, _, _, '$gnd_aux_').
 import_function(ctx(_, Uses, Opts, _), Key, F) :-
     memberchk(imports(true), Opts),
     (   Key = M:N/A
-    ->  module_done(_, M, _, All),
+    ->  module_source(M, Opts),
+        module_done(_, M, _, All),
         get_assoc(N/A, All, F)
     ;   Key = N/A,
         (   member(uses(Path, Imp), Uses),
+            Path \== unresolved,
             import_allowed(Imp, N/A),
             module_exports(Path, Opts, Exps),
             get_assoc(N/A, Exps, F)
         ->  true
+        ;   member(uses(Path, Imp), Uses),           % it may come from a file not found
+            \+ import_excluded(Imp, N/A),
+            (   Path == unresolved
+            ->  true
+            ;   module_exports(Path, Opts, Exps),
+                get_assoc('$unknown', Exps, _)
+            )
+        ->  fail
         ;   catch('$find_library'(user, N, A, _, Lib), _, fail),
             absolute_file_name(Lib, Path, [file_type(prolog), access(read), file_errors(fail)]),
             module_exports(Path, Opts, Exps),
@@ -204,8 +214,24 @@ import_function(ctx(_, Uses, Opts, _), Key, F) :-
     ),
     !.
 
+% A module named M, analysed: one met already, or the file SWI-Prolog has loaded it from,
+% or library(M), when that file's module is M.
+module_source(M, _) :- module_done(_, M, _, _), !.
+module_source(M, Opts) :-
+    atom(M),
+    (   catch(module_property(M, file(Path)), _, fail)
+    ->  true
+    ;   absolute_file_name(library(M), Path, [file_type(prolog), access(read), file_errors(fail)])
+    ),
+    module_exports(Path, Opts, _),
+    module_done(Path, M, _, _).
+
 import_allowed(all, _) :- !.
 import_allowed(Imp, PI) :- is_list(Imp), memberchk(PI, Imp).
+
+% An import list that certainly does not bring PI.
+import_excluded(Imp, PI) :- is_list(Imp), \+ memberchk(PI, Imp), \+ memberchk(_:PI, Imp).
+import_excluded(except(L), PI) :- is_list(L), memberchk(PI, L).
 
 module_exports(Path, _, Exps) :- module_done(Path, _, Exps, _), !.
 module_exports(Path, _, Exps) :- in_progress(Path), !, empty_assoc(Exps).
@@ -214,19 +240,32 @@ module_exports(Path, Opts, Exps) :-
     (   catch(gnd_read_source(Path, Source), _, fail),
         Source = source(M, Items, _),
         catch(analyse(Source, Opts, analysis(_, Preds, _, _)), _, fail)
-    ->  ( memberchk(exports(EL), Items) -> true ; EL = [] ),
-        foldl(export_pi, EL, PIs0, []),
-        sort(PIs0, PIs),
-        pairs_keys_values(PVs, PIs, PIs),
-        list_to_assoc(PVs, Exported),
-        findall(K-F, ( member(pred(K, _, F, _), Preds), get_assoc(K, Exported, _) ), ExpL),
-        findall(K-F, member(pred(K, _, F, _), Preds), AllL),
+    ->  findall(K-F, member(pred(K, _, F, _), Preds), AllL),
+        (   memberchk(exports(EL), Items)
+        ->  foldl(export_pi, EL, PIs0, []),
+            sort(PIs0, PIs),
+            pairs_keys_values(PVs, PIs, PIs),
+            list_to_assoc(PVs, Exported),
+            findall(K-F, ( member(K-F, AllL), get_assoc(K, Exported, _) ), OwnL)
+        ;   OwnL = AllL                            % not a module: all of it is visible
+        ),
+        findall(ReL, ( member(reexports(P2, Imp2), Items), P2 \== unresolved,
+                       module_exports(P2, Opts, E2), assoc_to_list(E2, L2),
+                       include(reexported(Imp2), L2, ReL) ), ReLs),
+        (   memberchk(reexports(unresolved, _), Items)
+        ->  Unknown = ['$unknown'-1]               % it reexports what cannot be found
+        ;   Unknown = []
+        ),
+        append([Unknown, OwnL|ReLs], ExpL0),
+        sort(1, @<, ExpL0, ExpL),                 % one function a predicate
         keyed_assoc(ExpL, Exps),
         keyed_assoc(AllL, All)
     ;   empty_assoc(Exps), empty_assoc(All), M = []
     ),
     retractall(in_progress(Path)),
     assertz(module_done(Path, M, Exps, All)).
+
+reexported(Imp, PI-_) :- import_allowed(Imp, PI).
 
 % Keys are distinct predicates, so the sorted pairs make an assoc directly.
 keyed_assoc(Pairs, Assoc) :- keysort(Pairs, Sorted), list_to_assoc(Sorted, Assoc).

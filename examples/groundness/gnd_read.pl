@@ -18,7 +18,9 @@
 %   clause(Clause, File, Line) or decl(dynamic|multifile, Head, File, Line) with Head a
 %   most general head, possibly Module:Head for another module; unread(Name, File, Line)
 %   for a clause that could not be read and may belong to a predicate Name; exports(List)
-%   from the module header; uses(Path, Imports) for each module it uses or autoloads. Raises
+%   from the module header; uses(Path, Imports) for each file it uses, autoloads or loads
+%   (Path = unresolved when it cannot be found), and reexports(Path, Imports) too for
+%   each it reexports. Raises
 %   existence_error(source_sink, File) when File cannot be opened.
 gnd_read_source(File0, source(Module, Items, Diags)) :-
     absolute_file_name(File0, File, [access(read), file_errors(fail)]),
@@ -379,11 +381,22 @@ directive(autoload(Src), _, File, _, S0, S) :- !,
 directive(autoload(Src, Imports), _, File, _, S0, S) :- !,
     uses(Src, Imports, File, S0, S).
 directive(reexport(Src), _, File, _, S0, S) :- !,
-    import_ops(Src, all, File, S0, S).
+    import_ops(Src, all, File, S0, S1),
+    uses(Src, all, File, S1, S2),
+    reexports(Src, all, File, S2, S).
 directive(reexport(Src, Imports), _, File, _, S0, S) :- !,
-    import_ops(Src, Imports, File, S0, S).
+    import_ops(Src, Imports, File, S0, S1),
+    uses(Src, Imports, File, S1, S2),
+    reexports(Src, Imports, File, S2, S).
 directive(ensure_loaded(Src), _, File, _, S0, S) :- !,
-    import_ops(Src, all, File, S0, S).
+    import_ops(Src, all, File, S0, S1),
+    uses(Src, all, File, S1, S).
+directive(consult(Src), _, File, _, S0, S) :- !,
+    uses(Src, all, File, S0, S).
+directive(load_files(Src, _), _, File, _, S0, S) :- !,
+    uses(Src, all, File, S0, S).
+directive([Src|Srcs], _, File, _, S0, S) :- !,
+    uses([Src|Srcs], all, File, S0, S).
 directive(set_prolog_flag(double_quotes, V), _, _, _, S0, S) :-
     memberchk(V, [codes, chars, atom, string]), !,
     S = S0.put(dq, V).
@@ -526,8 +539,19 @@ uses(Srcs, Imports, File, S0, S) :-
 uses(Src, Imports, File, S0, S) :-
     (   resolve(Src, File, Path)
     ->  item(uses(Path, Imports), S0, S)
-    ;   S = S0
+    ;   item(uses(unresolved, Imports), S0, S)      % its predicates are not known here
     ).
+
+reexports(Srcs, Imports, File, S0, S) :-
+    is_list(Srcs), !,
+    foldl(reexport_one(Imports, File), Srcs, S0, S).
+reexports(Src, Imports, File, S0, S) :-
+    (   resolve(Src, File, Path)
+    ->  item(reexports(Path, Imports), S0, S)
+    ;   item(reexports(unresolved, Imports), S0, S)
+    ).
+
+reexport_one(Imports, File, Src, S0, S) :- reexports(Src, Imports, File, S0, S).
 
 use_one(Imports, File, Src, S0, S) :- uses(Src, Imports, File, S0, S).
 

@@ -57,6 +57,10 @@ expect(imports, mem/2, [], imp(a(2), a(1))).
 expect(imports, snoc/2, [], iff(a(1), a(2))).
 expect(autoload, last_of/2, [], imp(a(1), a(2))).
 expect(autoload, total/2, [1, 2], and([a(1), a(2)])).
+expect('modules/main', p/2, [], true).
+expect('modules/main', q/2, [], iff(a(1), a(2))).
+expect('modules/main', r/2, [1, 2], and([a(1), a(2)])).
+expect('modules/main', s/2, [], imp(a(1), a(2))).
 expect(meta, atoms/1, [1], a(1)).
 expect(meta, pairs/2, [], iff(a(1), a(2))).
 expect(meta, sum/2, [1, 2], and([a(1), a(2)])).

@@ -1,0 +1,2 @@
+:- module(inner, [helper/2]).
+helper(X, f(X)).

@@ -1,0 +1,2 @@
+:- module(reex, []).
+:- reexport(inner).
