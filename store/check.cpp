@@ -32,12 +32,13 @@ void check_store() {
             }
             if (bucket_of(n.value, n.tr, n.fa) != b) broken("node in the wrong bucket", r);
             if (!seen.emplace(n.value, n.tr, n.fa).second) broken("duplicate node", r);
-            if (!filter_has(unique_filter[b], filter_bit(n.value, n.tr, n.fa)))
+            if (unique_filter_on && !filter_has(unique_filter[b], filter_bit(n.value, n.tr, n.fa)))
                 broken("node missing from its bucket's filter", r);
             if (++in_chains > nodes_in_use()) broken("chains longer than the store", r);
         }
     }
     if (in_chains != nodes_in_use()) broken("a record is in no chain", 0);
+    if (unique_filter_on != (pool_count > kFilterFromPools)) broken("filter kept at the wrong store size", 0);
     if (pool_count == 0 && (curr_pool != nullptr || curr_pool_ptr != nullptr))
         broken("empty store has a pool", 0);
 }

@@ -13,6 +13,7 @@ namespace bdds {
 
 bdd unique_table[UNIQUE_TABLE_SIZE];
 std::uint64_t unique_filter[UNIQUE_TABLE_SIZE][kFilterWords];
+bool unique_filter_on;
 pool* curr_pool;
 node* curr_pool_ptr;
 node* curr_pool_end_ptr;
@@ -21,7 +22,20 @@ pool* pool_table[kMaxPools + 1];
 
 namespace {
 int pool_limit = kMaxPools;
+
+void filter_add(std::uint32_t b, const filter_key& bit) {
+    unique_filter[b][bit.word[0]] |= bit.bit[0];
+    unique_filter[b][bit.word[1]] |= bit.bit[1];
 }
+
+// Every node of the full pools 1..pool_count-1 into the filter (the newest pool is empty).
+void build_filter() {
+    for (int k = 1; k < pool_count; ++k)
+        for (const node& n : pool_table[k]->records)
+            filter_add(bucket_of(n.value, n.tr, n.fa), filter_bit(n.value, n.tr, n.fa));
+    unique_filter_on = true;
+}
+}  // namespace
 
 void assertion_failed(const char* expr, const char* file, int line) {
     std::fflush(stdout);
@@ -40,6 +54,7 @@ node* alloc_node(int var, bdd tr, bdd fa) {
         curr_pool_end_ptr = p->records + POOL_SIZE;
         ++pool_count;
         pool_table[pool_count] = p;
+        if (pool_count == kFilterFromPools + 1) build_filter();
     }
     node* n = curr_pool_ptr++;
     n->value = var;
@@ -56,11 +71,10 @@ bdd make_node(int var, bdd tr, bdd fa) {
     if (tr == fa) return tr;  // reduced: (v ∧ x) ∨ (¬v ∧ x) = x
 
     const std::uint32_t b = bucket_of(var, tr, fa);
-    const filter_key bit = filter_bit(var, tr, fa);
     bdd& head = unique_table[b];
     // An empty bucket, or a key whose bits are not all set, means a new node: no walk, and an
     // empty bucket does not even read its filter.
-    if (head != 0 && filter_has(unique_filter[b], bit)) {
+    if (head != 0 && (!unique_filter_on || filter_has(unique_filter[b], filter_bit(var, tr, fa)))) {
         bdd* link = &head;
         for (bdd r = head; r != 0;) {
             node& n = node_at(r);
@@ -81,8 +95,7 @@ bdd make_node(int var, bdd tr, bdd fa) {
         reference(static_cast<std::uint32_t>(pool_count), static_cast<std::uint32_t>(n - curr_pool->records));
     n->next = head;
     head = r;
-    unique_filter[b][bit.word[0]] |= bit.bit[0];
-    unique_filter[b][bit.word[1]] |= bit.bit[1];
+    if (unique_filter_on) filter_add(b, filter_bit(var, tr, fa));
     return r;
 }
 
@@ -93,23 +106,21 @@ int nodes_in_use() {
 namespace {
 
 // Below this many nodes a reset clears the bucket of each node rather than the whole table
-// and filter (2.3 MiB), so a small store costs a small reset.
+// (256 KiB), so a small store costs a small reset. Such a store has no filter to clear.
 constexpr int kClearByNodes = static_cast<int>(UNIQUE_TABLE_SIZE / 8);
+static_assert(kClearByNodes < kFilterFromPools * static_cast<int>(POOL_SIZE));
 
 void clear_unique_table() {
+    if (unique_filter_on) std::memset(unique_filter, 0, sizeof unique_filter);
+    unique_filter_on = false;
     if (nodes_in_use() > kClearByNodes) {
         std::memset(unique_table, 0, sizeof unique_table);
-        std::memset(unique_filter, 0, sizeof unique_filter);
         return;
     }
     for (int k = 1; k <= pool_count; ++k) {
         const pool* p = pool_table[k];
         const node* end = k < pool_count ? p->records + POOL_SIZE : curr_pool_ptr;
-        for (const node* n = p->records; n < end; ++n) {
-            const std::uint32_t b = bucket_of(n->value, n->tr, n->fa);
-            unique_table[b] = 0;
-            std::memset(unique_filter[b], 0, sizeof unique_filter[b]);
-        }
+        for (const node* n = p->records; n < end; ++n) unique_table[bucket_of(n->value, n->tr, n->fa)] = 0;
     }
 }
 

@@ -41,8 +41,13 @@ extern bdd unique_table[UNIQUE_TABLE_SIZE];
 // Beside each bucket, 256 bits with two bits set for each node of its chain (chosen by a
 // hash of the key): a key whose bits are not both set is in no chain, so making a new node
 // usually walks nothing. The chains still hold every node; this only spares walks.
+// A small store's chains are short and the filter would cost a random line for each node,
+// so it is kept only once the store has more than kFilterFromPools pools: unique_filter_on
+// turns true when the next pool is taken, the filter then built from every node made so far.
 constexpr int kFilterWords = 4;
+constexpr int kFilterFromPools = 1;
 extern std::uint64_t unique_filter[UNIQUE_TABLE_SIZE][kFilterWords];
+extern bool unique_filter_on;
 struct filter_key {
     unsigned word[2];
     std::uint64_t bit[2];

@@ -78,6 +78,29 @@ TEST(Store, PoolBoundary) {
     EXPECT_EQ(curr_pool_end_ptr, nullptr);
 }
 
+TEST(Store, BucketFilterOnceTheStoreOutgrowsItsFirstPools) {
+    initRep();
+    const std::vector<bdd> made = make_new_nodes(kFilterFromPools * static_cast<int>(POOL_SIZE));
+    EXPECT_FALSE(unique_filter_on);
+    make_node(0, 1, 0);  // the first node of the next pool builds the filter from all before it
+    EXPECT_TRUE(unique_filter_on);
+    check_store();  // every node is in its bucket's filter
+    const int count = nodes_in_use();
+    for (std::size_t i = 0; i < made.size(); i += 97) {
+        const node& n = node_at(made[i]);
+        ASSERT_EQ(make_node(n.value, n.tr, n.fa), made[i]) << "found through the filter";
+    }
+    EXPECT_EQ(nodes_in_use(), count);
+    initRep();
+    EXPECT_FALSE(unique_filter_on);
+    bool clear = true;
+    for (const auto& words : unique_filter)
+        for (std::uint64_t w : words) clear = clear && w == 0;
+    EXPECT_TRUE(clear) << "bdd_start leaves filter bits behind";
+    make_new_nodes(1000);
+    check_store();
+}
+
 TEST(Store, MakingNodesAllocatesOnlyPools) {
     initRep();
     const std::vector<bdd> kids = make_new_nodes(300);
