@@ -153,8 +153,9 @@ meta(findall(T, G, L, Tail), M, Mod, R, [findall(Ns, TVs, [eq(LVs, TailVs)])]) :
     term_variables(L, LVs), term_variables(Tail, TailVs).
 meta(aggregate_all(Agg, G, Res), M, Mod, R, Ns) :-
     nonvar(Agg),
-    (   memberchk(Agg, [count]) ; Agg = sum(_) ; Agg = max(_) ; Agg = min(_) )
+    (   Agg == count ; Agg = sum(_) )
     ->  term_variables(Res, RVs), Ns = [ground(RVs)]
+    % max(X) and min(X) without a solution leave Res unified with X: nothing is known.
     ;   nonvar(Agg), ( Agg = bag(T) ; Agg = set(T) )
     ->  body_nodes(G, M, Mod, R, GNs), term_variables(T, TVs), term_variables(Res, RVs),
         Ns = [findall(GNs, TVs, [ground(RVs)])]
