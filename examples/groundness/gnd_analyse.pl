@@ -405,28 +405,44 @@ sccs(N, Graph, Sccs) :-
 numlist_(L, H, Xs) :- ( H < L -> Xs = [] ; numlist(L, H, Xs) ).
 
 scc_root(Graph, Marks, V, S0, S) :-
-    ( arg(V, Marks, M), nonvar(M) -> S = S0 ; strongconnect(Graph, Marks, V, S0, S, _) ).
-
-% State t(Counter, Stack, Sccs). Marks has argument V unbound while V is not visited,
-% on(Index) while it is on the stack and done once its component is out.
-strongconnect(Graph, Marks, V, t(C0, St0, Sc0), S, Low) :-
-    setarg(V, Marks, on(C0)),
-    C1 is C0 + 1,
-    arg(V, Graph, Ws),
-    foldl(visit(Graph, Marks), Ws, t(C1, [V|St0], Sc0)-C0, t(C2, St2, Sc2)-Low),
-    (   Low =:= C0
-    ->  pop(St2, V, Comp, St3, Marks),
-        S = t(C2, St3, [Comp|Sc2])
-    ;   S = t(C2, St2, Sc2)
+    (   arg(V, Marks, M), nonvar(M)
+    ->  S = S0
+    ;   enter(Graph, Marks, V, S0, S1, Frame),
+        walk([Frame], Graph, Marks, S1, S)
     ).
 
-visit(Graph, Marks, W, S0-L0, S-L) :-
-    arg(W, Marks, Mark),
-    (   nonvar(Mark)
-    ->  S = S0,
-        ( Mark = on(IW) -> L is min(L0, IW) ; L = L0 )
-    ;   strongconnect(Graph, Marks, W, S0, S, LW),
-        L is min(L0, LW)
+% State t(Counter, Stack, Sccs). Marks has argument V unbound while V is not visited,
+% on(Index) while it is on the stack and done once its component is out. The depth-first
+% walk keeps its path as a list of frames f(V, Ws, Low) (V's callees still to visit, its
+% low-link so far) rather than on Prolog's stack, so a long chain of calls costs no deep
+% recursion.
+enter(Graph, Marks, V, t(C0, St, Sc), t(C1, [V|St], Sc), f(V, Ws, C0)) :-
+    setarg(V, Marks, on(C0)),
+    C1 is C0 + 1,
+    arg(V, Graph, Ws).
+
+walk([], _, _, S, S).
+walk([f(V, Ws, L)|Fs], Graph, Marks, S0, S) :-
+    (   Ws = [W|Ws1]
+    ->  arg(W, Marks, Mark),
+        (   var(Mark)
+        ->  enter(Graph, Marks, W, S0, S1, Frame),
+            walk([Frame, f(V, Ws1, L)|Fs], Graph, Marks, S1, S)
+        ;   ( Mark = on(IW) -> L1 is min(L, IW) ; L1 = L ),
+            walk([f(V, Ws1, L1)|Fs], Graph, Marks, S0, S)
+        )
+    ;   arg(V, Marks, on(IV)),
+        S0 = t(C, St, Sc),
+        (   L =:= IV
+        ->  pop(St, V, Comp, St1, Marks),
+            S1 = t(C, St1, [Comp|Sc])
+        ;   S1 = S0
+        ),
+        (   Fs = [f(P, PWs, PL)|Fs1]
+        ->  PL1 is min(PL, L),
+            walk([f(P, PWs, PL1)|Fs1], Graph, Marks, S1, S)
+        ;   S = S1
+        )
     ).
 
 pop([W|St], V, [W|Comp], Rest, Marks) :-
