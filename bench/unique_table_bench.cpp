@@ -10,27 +10,11 @@
 #include <ctime>
 #include <vector>
 
+#include "bench/peers/peer_bench.hpp"
 #include "store/store.hpp"
 
-namespace {
-
-double cpu_seconds() {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
-}
-
-struct splitmix64 {
-    std::uint64_t s;
-    std::uint64_t next() {
-        std::uint64_t z = (s += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-};
-
-}  // namespace
+using peer::cpu_seconds;
+using peer::splitmix64;
 
 int main(int argc, char** argv) {
     const long millions = argc > 1 ? std::max(1L, std::atol(argv[1])) : 16;
