@@ -20,7 +20,8 @@
             bdd_entailed/3,
             bdd_down/2,
             bdd_print/1,
-            bdd_print_dot/2
+            bdd_print_dot/2,
+            bdds_version/1
           ]).
 
 /** <module> Reduced ordered binary decision diagrams for abstract interpretation
@@ -50,6 +51,7 @@ store, so equal functions are equal integers. References are unsigned
     bdd_down(+F, -R)                 closure of F's set-sharing family under intersection
     bdd_print(+F)                    the paths of F to true, on current_output
     bdd_print_dot(+File, +F)         F as a Graphviz DOT graph in File
+    bdds_version(-Version)           the version of the loaded binding, e.g. '0.1.0'
 
 Bad input raises error(Formal, context(Name/Arity, _)): instantiation_error,
 type_error(integer, X) (for a reference also outside -2^31..2^32-1, for any
@@ -357,3 +359,9 @@ not_built_stubs.
 %   @error permission_error(open, source_sink, File) if File cannot be opened for writing.
 %   @error existence_error(source_sink, File) if File's folder does not exist.
 %   @error io_error(write, _) if writing the file fails; the partial file is removed.
+
+%!  bdds_version(-Version) is det.
+%
+%   Version is the version the binding and its libbdds were built as, an
+%   atom such as '0.1.0': the version of pack.pl, of the shell's
+%   `bdds --version` and of libbdds's SONAME (libbdds.so.0 for 0.y.z).

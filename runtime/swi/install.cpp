@@ -68,6 +68,7 @@ const pl_function_t* const trampolines = make_trampolines(std::make_integer_sequ
 // Called by use_foreign_library/1 (and load_foreign_library/2 with this entry name).
 extern "C" __attribute__((visibility("default"))) void install_bdds_swi(void) {
     using namespace bdds::swi;
+    register_version();
     SP_word funcs = 0, names = 0, arities = 0, tag = 0, sixth = 0, seventh = 0;
     SP_word vars[2] = {0, 0};  // consecutive, so the library hands out both storage words
     sp_main_bdds(&funcs, &names, &arities, &vars[0], &tag, &sixth, &seventh, &vars[1]);

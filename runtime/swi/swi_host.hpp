@@ -49,4 +49,7 @@ bool write_printed(bool write);
 // the upper half wrapping to the negative int32 with the same bits; anything else fails.
 bool get_int32(term_t t, std::int32_t* value, std::int64_t max);
 
+// Registers bdds_version/1 in the module being loaded (version.cpp).
+void register_version();
+
 }  // namespace bdds::swi

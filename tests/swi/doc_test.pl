@@ -15,7 +15,7 @@ test(every_export_documented, true(Undocumented-Wrong == []-[])) :-
     swipl_child(['-g', G, '-t', halt], Text),
     split_string(Text, "\n", "", Lines0), exclude(==(""), Lines0, Lines),
     maplist([L, T]>>term_string(T, L), Lines, Terms),
-    length(Terms, 22),
+    length(Terms, 23),
     findall(PI, member(undocumented(PI), Terms), Undocumented),
     findall(PI-L, (member(documented(PI, L), Terms), \+ mode_line(PI, L)), Wrong).
 

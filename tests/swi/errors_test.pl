@@ -49,9 +49,11 @@ position(Name, Kinds, N) :- mode(Name, Modes), nth1(N, Modes, K), memberchk(K, K
 
 :- begin_tests(bdds_registration).
 
-test(all_22_exported_and_foreign) :-
+% The 22 predicates of the table and bdds_version/1.
+test(all_23_exported_and_foreign) :-
     module_property(bdds, exports(Exports)),
-    length(Exports, 22),
+    length(Exports, 23),
+    predicate_property(bdds:bdds_version(_), foreign),
     forall(mode(Name, Modes),
            ( length(Modes, A), memberchk(Name/A, Exports),
              functor(H, Name, A), predicate_property(bdds:H, foreign) )).
