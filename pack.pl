@@ -4,4 +4,7 @@ name(bdds).
 version('0.1.0').
 title('Reduced ordered binary decision diagrams for abstract interpretation of logic programs').
 keywords([bdd, 'abstract interpretation', groundness, 'set sharing']).
-author('bdds developers', '').
+% SWI-Prolog 9.0's pack.pl has no licence key: the licence is said here and in LICENSE.
+description(['BSD-2-Clause licence (see LICENSE); copyright 2026, the bdds developers.']).
+% No author/2: it needs an e-mail address or a URL, and the bdds developers have neither
+% (an empty address shows as "<>"); there is no home page or download URL either.
