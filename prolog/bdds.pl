@@ -67,6 +67,8 @@ A fault of the library itself (a bug) raises system_error(bdds_internal_fault).
 
 The store is global to the process: calls from several threads are
 serialised. bdd_print/1 writes on current_output, as write/1 does.
+
+@license BSD-2-Clause (the file LICENSE of bdds)
 */
 
 % The binding, bdds_swi, with libbdds beside it. Where they are not found (the build not

@@ -111,6 +111,8 @@ one step over the two clauses, starting from bottom:
 The third argument is ground on success exactly when the first two are. The
 first round gives only the first clause's `0 /\ (1 <-> 2)`, the second adds
 the recursive clause, the third changes nothing.
+
+@license BSD-2-Clause (the file LICENSE of bdds)
 */
 
 % The keys pos_mgu/3 and pos_unify/5 hang on their copies: merging two of them
