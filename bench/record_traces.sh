@@ -5,6 +5,8 @@
 # what the timings want, but any build records the same calls).
 #   bench/record_traces.sh [BUILD [OUT]]       BUILD defaults to build-bench, OUT to BUILD/traces
 #   bench/record_traces.sh --files=LIST BUILD OUT   the files named in LIST instead (paths)
+# A trace is named after its file (relative to SWI-Prolog's home for the fixed list, the
+# basename for LIST); a name already taken in the run gets -2, -3, ... so none is overwritten.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 list=""
@@ -41,10 +43,18 @@ fi
 
 n=0
 calls=0
+used=" "
 for f in $files; do
     rel=$(basename "$f")
     [ -z "${home:-}" ] || rel=${f#"$home"/}  # library/clp/clpfd.pl becomes library_clp_clpfd
-    name=$(echo "${rel%.pl}" | tr / _)
+    base=$(echo "${rel%.pl}" | tr / _)
+    name=$base
+    k=1
+    while case "$used" in *" $name "*) true ;; *) false ;; esac; do  # a name taken: lists-2, lists-3
+        k=$((k + 1))
+        name=$base-$k
+    done
+    used="$used$name "
     BDDS_TRACE="$out/$name.trace" swipl -p library="$root/prolog" -p foreign="$build" \
         "$root/examples/groundness/analyse.pl" -- "$f" >/dev/null 2>"$out/$name.err" || true
     [ -s "$out/$name.err" ] || rm -f "$out/$name.err"

@@ -452,6 +452,7 @@ bool trace_report(const options& opt) {
         std::string label;
         std::function<replay_result(const trace_file&)> run;
         std::vector<std::vector<double>> seconds;  // [file][round]
+        std::vector<std::vector<double>> resets;   // [file][round]: the reset after the last call
         std::vector<double> starts;                // [round]: the time in bdd_start, all files
         long mismatches = 0;
         std::string first;
@@ -462,19 +463,19 @@ bool trace_report(const options& opt) {
     std::vector<engine> engines(3);
     engines[0].label = "bdds";
     engines[0].run = [](const trace_file& t) { return replay_bdds(t); };
-    engines[1].label = "BuDDy 64K nodes + GC, bdd_done + bdd_init at each bdd_start";
-    engines[1].run = [=](const trace_file& t) { return replay_buddy(t, nodes, cache, true); };
-    engines[2].label = "BuDDy 64K nodes + GC, one kernel a file, bdd_start drops the references";
-    engines[2].run = [=](const trace_file& t) { return replay_buddy(t, nodes, cache, false); };
+    engines[1].label = "BuDDy 64K nodes + GC, one kernel a file, bdd_start drops the references";
+    engines[1].run = [=](const trace_file& t) { return replay_buddy(t, nodes, cache, false); };
+    engines[2].label = "BuDDy 64K nodes + GC, bdd_done + bdd_init at each bdd_start";
+    engines[2].run = [=](const trace_file& t) { return replay_buddy(t, nodes, cache, true); };
     // Untimed, first: every result as a function, hashed from its graph, must agree between
     // bdds and each BuDDy row (the slot map alone only sees results that meet again).
     std::string hash_check;
     for (const trace_file& t : files) {
-        std::vector<std::uint64_t> ours, restart, kept;
+        std::vector<std::uint64_t> ours, kept, restart;
         replay_bdds(t, &ours);
-        replay_buddy(t, nodes, cache, true, &restart);
         replay_buddy(t, nodes, cache, false, &kept);
-        for (const std::vector<std::uint64_t>* theirs : {&restart, &kept}) {
+        replay_buddy(t, nodes, cache, true, &restart);
+        for (const std::vector<std::uint64_t>* theirs : {&kept, &restart}) {
             std::size_t k = 0;
             while (k < ours.size() && k < theirs->size() && ours[k] == (*theirs)[k]) ++k;
             if ((k < ours.size() || k < theirs->size()) && hash_check.empty()) {
@@ -489,8 +490,12 @@ bool trace_report(const options& opt) {
         }
     }
     const int rounds = opt.check_only ? 1 : opt.reps;
-    for (engine& e : engines)
-        e.seconds.assign(files.size(), {}), e.starts.assign(static_cast<std::size_t>(rounds), 0.0);
+    for (engine& e : engines) {
+        e.seconds.assign(files.size(), {});
+        e.resets.assign(files.size(), {});
+        e.starts.assign(static_cast<std::size_t>(rounds), 0.0);
+        e.file_peak.assign(files.size(), 0);
+    }
     for (int r = 0; r < rounds; ++r)
         for (std::size_t fi = 0; fi < files.size(); ++fi)
             for (std::size_t k = 0; k < engines.size(); ++k) {  // the order flips from file to file
@@ -499,12 +504,12 @@ bool trace_report(const options& opt) {
                     continue;  // profiling
                 const replay_result res = e.run(files[fi]);
                 e.seconds[fi].push_back(res.seconds);
+                e.resets[fi].push_back(res.reset_seconds);
                 e.starts[static_cast<std::size_t>(r)] += res.start_seconds;
                 if (res.mismatches > 0 && e.mismatches == 0)
                     e.first = files[fi].name + ", " + res.first_mismatch;
                 e.mismatches += res.mismatches;
                 e.peak = std::max(e.peak, res.peak_nodes);
-                e.file_peak.resize(files.size());
                 e.file_peak[fi] = std::max(e.file_peak[fi], res.peak_nodes);
                 e.collections = std::max(e.collections, res.collections);
             }
@@ -537,65 +542,86 @@ bool trace_report(const options& opt) {
         return ok;
     }
     // Per round, the sum over files; the figure is the median of those sums.
-    auto total = [&](const engine& e) {
+    auto total = [&](const engine& e, const std::vector<std::vector<double>> engine::*which) {
         std::vector<double> sums(static_cast<std::size_t>(rounds), 0.0);
-        if (e.seconds[0].empty()) return static_cast<double>(NAN);  // left out by --entry
-        for (const auto& per_file : e.seconds)
+        if ((e.*which)[0].empty()) return static_cast<double>(NAN);  // left out by --entry
+        for (const auto& per_file : e.*which)
             for (int r = 0; r < rounds; ++r)
                 sums[static_cast<std::size_t>(r)] += per_file[static_cast<std::size_t>(r)];
         return median(sums);
     };
-    const double ref = total(engines[1]);
+    auto replay = [&](std::size_t k) { return total(engines[k], &engine::seconds); };
     std::printf(
-        "| engine | total (median of %d) | µs/call | of which in bdd_start | bdds/BuDDy time | check "
-        "|\n|---|---:|---:|---:|---:|---|\n",
+        "| engine | total (median of %d) | µs/call | of which in bdd_start | bdds/BuDDy time | reset after "
+        "the last call, all files | check |\n|---|---:|---:|---:|---:|---:|---|\n",
         rounds);
     for (std::size_t k = 0; k < engines.size(); ++k) {
         const engine& e = engines[k];
-        const double m = total(e);
-        std::printf(
-            "| %s | %s | %s | %s | %s | %s |\n", e.label.c_str(), ok ? format_seconds(m).c_str() : "void",
-            ok ? fixed(m / static_cast<double>(calls) * 1e6, 3).c_str() : "void",
-            ok ? format_seconds(median(e.starts)).c_str() : "void",
-            k == 0 && ok ? (fixed(m / ref, 2) + " / " + fixed(m / total(engines[2]), 2)).c_str() : "-",
-            check_text(e).c_str());
+        const double m = replay(k);
+        std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", e.label.c_str(),
+                    ok ? format_seconds(m).c_str() : "void",
+                    ok ? fixed(m / static_cast<double>(calls) * 1e6, 3).c_str() : "void",
+                    ok ? format_seconds(median(e.starts)).c_str() : "void",
+                    k == 0 && ok ? (fixed(m / replay(1), 2) + " / " + fixed(m / replay(2), 2)).c_str() : "-",
+                    ok ? format_seconds(total(e, &engine::resets)).c_str() : "void", check_text(e).c_str());
     }
-    // The files, largest first: where the time goes.
+    // The files, largest first: where the time goes; the largest store always among them.
     std::vector<std::size_t> order(files.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(),
               [&](std::size_t a, std::size_t b) { return files[a].calls.size() > files[b].calls.size(); });
+    auto peak_of = [&](std::size_t fi) { return engines[0].file_peak[fi]; };
+    const std::size_t largest = *std::max_element(
+        order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return peak_of(a) < peak_of(b); });
+    std::size_t shown = std::min<std::size_t>(order.size(), 8);
+    if (const auto at = std::find(order.begin(), order.end(), largest);
+        at >= order.begin() + static_cast<long>(shown))
+        std::rotate(order.begin() + static_cast<long>(shown), at, at + 1), ++shown;
     std::printf(
-        "\n| trace | calls | bdds peak nodes | bdds | BuDDy, bdd_init a bdd_start | ratio | BuDDy, one "
-        "kernel "
-        "| ratio |\n|---|---:|---:|---:|---:|---:|---:|---:|\n");
+        "\n| trace | calls | bdds peak nodes | bdds | BuDDy, one kernel | ratio | BuDDy, bdd_init a "
+        "bdd_start "
+        "| ratio | reset: bdds | BuDDy drop + bdd_gbc | BuDDy bdd_done + bdd_init |\n"
+        "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     auto row = [&](const std::string& label, const std::vector<std::size_t>& which) {
         long n = 0, peak = 0;
-        double t[3] = {0, 0, 0};
+        double t[3] = {0, 0, 0}, z[3] = {0, 0, 0};
         for (std::size_t fi : which) {
             n += static_cast<long>(files[fi].calls.size());
-            if (!engines[0].file_peak.empty()) peak = std::max(peak, engines[0].file_peak[fi]);
-            for (int k = 0; k < 3; ++k) t[k] += median(engines[static_cast<std::size_t>(k)].seconds[fi]);
+            peak = std::max(peak, peak_of(fi));
+            for (std::size_t k = 0; k < 3; ++k) {
+                t[k] += median(engines[k].seconds[fi]);
+                z[k] += median(engines[k].resets[fi]);
+            }
         }
-        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", label.c_str(),
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", label.c_str(),
                     with_commas(static_cast<double>(n)).c_str(),
                     with_commas(static_cast<double>(peak)).c_str(), format_seconds(t[0]).c_str(),
                     format_seconds(t[1]).c_str(), fixed(t[0] / t[1], 2).c_str(), format_seconds(t[2]).c_str(),
-                    fixed(t[0] / t[2], 2).c_str());
+                    fixed(t[0] / t[2], 2).c_str(), format_seconds(z[0]).c_str(), format_seconds(z[1]).c_str(),
+                    format_seconds(z[2]).c_str());
     };
-    const std::size_t shown = std::min<std::size_t>(order.size(), 8);
     for (std::size_t i = 0; i < shown; ++i) row(files[order[i]].name, {order[i]});
     if (order.size() > shown)
         row("the other " + std::to_string(order.size() - shown) + " files",
             std::vector<std::size_t>(order.begin() + static_cast<long>(shown), order.end()));
+    std::vector<double> ours;
+    for (std::size_t fi = 0; fi < files.size(); ++fi) ours.push_back(median(engines[0].resets[fi]));
     std::printf(
-        "\nTimes: CPU time of the replay, per file the median of %d rounds (engines alternating, "
-        "the order flipped from file to file); the first table sums the files in each round. "
-        "%ld calls recorded, %ld raised errors and %ld printed: those are not replayed. The ratio "
-        "of the first table divides by the first BuDDy row, then by the second. Check: %s.\n",
+        "\nTimes: CPU time, per file the median of %d rounds (engines alternating, the order flipped "
+        "from file to file); the first table sums the files in each round. Each engine's pairs, cubes "
+        "and slot tables are made before its timer and freed after it. The replay column ends at the "
+        "last call; then a reset of the full store is timed on its own (bdds: initRep; BuDDy: the "
+        "references dropped and bdd_gbc, or bdd_done + bdd_init). %ld calls recorded, %ld raised "
+        "errors and %ld printed: those are not replayed. The ratio of the first table divides by the "
+        "first BuDDy row, then by the second. Check: %s.\n",
         rounds, recorded, errors, printing, hash_line.c_str());
+    std::printf("\nreset: bdds median %s a file, largest store (%s, %s nodes) %s, all %zu files %s\n",
+                format_seconds(median(ours)).c_str(), files[largest].name.c_str(),
+                with_commas(static_cast<double>(peak_of(largest))).c_str(),
+                format_seconds(ours[largest]).c_str(), files.size(),
+                format_seconds(total(engines[0], &engine::resets)).c_str());
     std::printf("\ntraces: %s, bdds/BuDDy time %s\n", summary_counts.c_str(),
-                ok ? fixed(total(engines[0]) / ref, 2).c_str() : "void");
+                ok ? fixed(replay(0) / replay(1), 2).c_str() : "void");
     std::fflush(stdout);
     return ok;
 }

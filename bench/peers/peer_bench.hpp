@@ -143,35 +143,43 @@ struct trace_call {
     // For BuDDy: dense slots of the references (0 false, 1 true), and the forward map.
     std::int32_t sf = 0, sg = 0, sr = -1;  // sr: the result's slot, -1 when it is no reference
     std::int32_t map = -1;                 // index into trace_file::maps
+    std::int32_t drop = -1;                // bdd_proj_onto_exists: index into trace_file::drops
     std::int32_t line = 0;                 // in the trace file, for the reports
 };
 struct trace_file {
     std::string name;
     std::vector<trace_call> calls;
     std::vector<std::int32_t> pool;
-    std::vector<std::vector<std::int8_t>> maps;  // per variable 0..127: its target, or -1
-    int slots = 2;                               // the most slots one segment between two bdd_start needs
-    long recorded = 0;                           // call lines in the file
-    long errors = 0;                             // calls that raised an error: not replayed
-    long printing = 0;                           // bdd_print/1, bdd_print_dot/2: not replayed
+    std::vector<std::vector<std::int8_t>> maps;   // per variable 0..127: its target, or -1
+    std::vector<std::vector<std::int8_t>> drops;  // the variables a projection's list leaves out
+    int slots = 2;                                // the most slots one segment between two bdd_start needs
+    long recorded = 0;                            // call lines in the file
+    long errors = 0;                              // calls that raised an error: not replayed
+    long printing = 0;                            // bdd_print/1, bdd_print_dot/2: not replayed
 };
 // Reads a trace; on a malformed line or an input reference no earlier call produced, returns
 // false with the reason in `why`.
 bool load_trace(const std::string& path, trace_file& out, std::string& why);
 
 struct replay_result {
-    double seconds = 0;
+    double seconds = 0;        // the calls, from a prepared engine (see replay_bdds)
     double start_seconds = 0;  // of which in bdd_start
+    double reset_seconds = 0;  // the reset after the last call, on the full store, timed apart
     long mismatches = 0;       // results that differ from the recorded ones (bdds), inconsistent (BuDDy)
     std::string first_mismatch;
     long peak_nodes = 0;   // bdds: most nodes_in_use at a bdd_start or the end; BuDDy: most live
     long collections = 0;  // BuDDy
 };
+// Both engines time the same work: what either can prepare from the trace alone (its lists and
+// maps, BuDDy's pairs and cubes, the slot tables) is prepared before the timer, and the
+// tear-down comes after it. Then one reset of the full store is timed on its own: bdds's
+// initRep; for BuDDy, the references dropped and bdd_gbc (one kernel), or bdd_done + bdd_init.
 // With `hashes`, untimed: the structural hash of every result that has a slot, in call order,
 // so the engines' results can be compared as functions (see node_hash).
 replay_result replay_bdds(const trace_file& t, std::vector<std::uint64_t>* hashes = nullptr);
 // BuDDy with `nodes` records and garbage collection; `restart`: bdd_done + bdd_init at every
-// bdd_start, else one kernel for the whole file and bdd_start only drops the references.
+// bdd_start (its prepared pairs and cubes then made again when first needed), else one kernel
+// for the whole file and bdd_start only drops the references.
 replay_result replay_buddy(const trace_file& t, int nodes, int cache, bool restart,
                            std::vector<std::uint64_t>* hashes = nullptr);
 // A node's hash from its variable and its children's hashes (false 0, true 1): equal functions

@@ -120,7 +120,7 @@ replay_result replay_bdds(const trace_file& t, std::vector<std::uint64_t>* hashe
             const trace_call& c = t.calls[i];
             if (c.op == trace_op::start) [[unlikely]] {
                 peak = std::max<long>(peak, bdds::nodes_in_use());
-                memo.clear();
+                if (hashes != nullptr) memo.clear();
                 const double before = cpu_seconds();
                 bdds::initRep();
                 res.start_seconds += cpu_seconds() - before;
@@ -139,6 +139,9 @@ replay_result replay_bdds(const trace_file& t, std::vector<std::uint64_t>* hashe
     }
     res.seconds = cpu_seconds() - start;
     res.peak_nodes = std::max<long>(peak, bdds::nodes_in_use());
+    const double before = cpu_seconds();  // the reset a bdd_start after the last call would make
+    bdds::initRep();
+    res.reset_seconds = cpu_seconds() - before;
     return res;
 }
 

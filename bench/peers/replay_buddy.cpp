@@ -1,7 +1,7 @@
 // Workload 6 on BuDDy: each call translated into BuDDy operations as a user of BuDDy would
 // write the predicate. Quantifying above t is bdd_exist over the cube of t+1..127, a renaming
 // is bdd_exist over the variables it drops, bdd_appex with x <-> y for each variable it merges
-// into another, then bdd_replace; cubes and pairs are made once per kernel and kept. A recorded
+// into another, then bdd_replace; cubes and pairs are made before the timer and kept. A recorded
 // reference is a slot holding a BuDDy function: the first result recorded as r fills r's slot,
 // every later one must be that same node, and no node may fill two slots (both stores are
 // canonical, so the references of bdds and the nodes of BuDDy must correspond one to one).
@@ -20,16 +20,20 @@ namespace {
 
 constexpr int kVars = 128;
 
-struct renaming {  // one forward map, made when a call first needs it
+struct renaming {  // one forward map
     bool made = false;
     bdd drop;                                // the cube of the variables quantified away
-    std::vector<std::pair<int, int>> merge;  // (x, y): x merges into y before the replace
+    std::vector<std::pair<bdd, bdd>> merge;  // (x <-> y, x): x merges into y before the replace
     bddPair* pair = nullptr;                 // null when nothing moves
 };
 
+// Everything the calls use that the trace alone determines: made before the timer for the
+// kernel a file starts with, and made again on first use after a bdd_done + bdd_init.
 struct kernel {
-    std::vector<bdd> above;  // above[t + 1]: the cube of t+1..127, made on first use
+    std::vector<bdd> above;  // above[t + 1]: the cube of t+1..127
     std::vector<renaming> maps;
+    std::vector<int> made_order;  // the maps with a pair, in the order their pairs were made
+    std::vector<bdd> drops;       // per projection list: the cube of the variables it leaves out
     std::vector<bdd> slot;
     std::vector<std::int32_t> owner;  // BuDDy node -> the slot it fills, or -1
     std::vector<std::int32_t> filled;
@@ -41,15 +45,18 @@ struct kernel {
         }
         filled.clear();
         owner[0] = 0, owner[1] = 1;
+        slot[1] = bddtrue;
     }
     void drop_all() {  // before bdd_done: no bdd object may outlive its kernel
         clear_slots();
         above.assign(above.size(), bddfalse);
-        for (renaming& m : maps) {
-            m.drop = bddfalse;
-            if (m.pair != nullptr) bdd_freepair(m.pair);
-            m = renaming{};
-        }
+        drops.assign(drops.size(), bddfalse);
+        // BuDDy keeps its pairs newest first and bdd_freepair walks that list: newest first is
+        // one step a pair, creation order would be quadratic.
+        for (auto i = made_order.rbegin(); i != made_order.rend(); ++i)
+            bdd_freepair(maps[static_cast<std::size_t>(*i)].pair);
+        made_order.clear();
+        for (renaming& m : maps) m = renaming{};
     }
 };
 
@@ -59,6 +66,18 @@ const bdd& cube_above(kernel& k, int t) {
     if (c == bddfalse) {
         c = bddtrue;
         for (int x = kVars - 1; x > t; --x) c &= bdd_ithvar(x);
+    }
+    return c;
+}
+
+const bdd& drop_cube(kernel& k, const trace_file& t, int index) {
+    bdd& c = k.drops[static_cast<std::size_t>(index)];
+    if (c == bddfalse) {
+        const std::vector<std::int8_t>& dropped = t.drops[static_cast<std::size_t>(index)];
+        int vars[kVars], n = 0;
+        for (int x = 0; x < kVars; ++x)
+            if (dropped[static_cast<std::size_t>(x)] != 0) vars[n++] = x;
+        c = bdd_makeset(vars, n);
     }
     return c;
 }
@@ -73,8 +92,8 @@ const renaming& renaming_of(kernel& k, const trace_file& t, int index) {
         const int y = to[static_cast<std::size_t>(x)];
         if (y < 0) {
             drop.push_back(x);
-        } else if (first_from[static_cast<std::size_t>(y)] >= 0) {
-            m.merge.push_back({x, first_from[static_cast<std::size_t>(y)]});
+        } else if (const int x0 = first_from[static_cast<std::size_t>(y)]; x0 >= 0) {
+            m.merge.push_back({bdd_biimp(bdd_ithvar(x), bdd_ithvar(x0)), bdd_ithvar(x)});
         } else {
             first_from[static_cast<std::size_t>(y)] = x;
             moves = moves || x != y;
@@ -86,9 +105,19 @@ const renaming& renaming_of(kernel& k, const trace_file& t, int index) {
         for (int y = 0; y < kVars; ++y)
             if (first_from[static_cast<std::size_t>(y)] >= 0)
                 bdd_setpair(m.pair, first_from[static_cast<std::size_t>(y)], y);
+        k.made_order.push_back(index);
     }
     m.made = true;
     return m;
+}
+
+// The kernel's objects for every call of the file, before the timer.
+void prepare(kernel& k, const trace_file& t) {
+    for (const trace_call& c : t.calls) {
+        if (c.op == trace_op::restrict_) cube_above(k, c.v);
+        if (c.op == trace_op::proj_onto) drop_cube(k, t, c.drop);
+        if (c.map >= 0) renaming_of(k, t, c.map);
+    }
 }
 
 bdd set_of(const std::int32_t* a, int len, int leave_out) {
@@ -118,131 +147,133 @@ replay_result replay_buddy(const trace_file& t, int nodes, int cache, bool resta
             res.first_mismatch = "line " + std::to_string(t.calls[i].line) + ": " + what;
     };
     buddy_start(nodes, cache, kVars);  // the kernel a process starts with, as bdds has its store
+    kernel k;
+    k.above.resize(kVars + 1, bddfalse);
+    k.maps.resize(t.maps.size());
+    k.drops.resize(t.drops.size(), bddfalse);
+    k.slot.resize(static_cast<std::size_t>(t.slots), bddfalse);
+    k.owner.assign(static_cast<std::size_t>(4 * std::max(nodes, 2)), -1);
+    k.clear_slots();
+    prepare(k, t);
+    long collections = 0;
+    std::unordered_map<int, std::uint64_t> memo;
     const double start = cpu_seconds();
-    {
-        kernel k;
-        k.above.resize(kVars + 1, bddfalse);
-        k.maps.resize(t.maps.size());
-        k.slot.resize(static_cast<std::size_t>(t.slots), bddfalse);
-        k.slot[1] = bddtrue;
-        k.owner.assign(static_cast<std::size_t>(std::max(nodes, 2)), -1);
-        k.owner[0] = 0, k.owner[1] = 1;
-        long collections = 0;
-        std::unordered_map<int, std::uint64_t> memo;
-        for (std::size_t i = 0; i < t.calls.size(); ++i) {
-            const trace_call& c = t.calls[i];
-            const bdd& f = k.slot[static_cast<std::size_t>(c.sf)];
-            const bdd& g = k.slot[static_cast<std::size_t>(c.sg)];
-            const std::int32_t* a = t.pool.data() + c.list;
-            bdd r = bddfalse;
-            int value = -1;  // the result of bdd_entailed, bdd_maximum
-            switch (c.op) {
-                case trace_op::start: {
-                    res.peak_nodes = std::max<long>(res.peak_nodes, bdd_getnodenum());
-                    const double before = cpu_seconds();
-                    memo.clear();
-                    if (restart) {
-                        k.drop_all();
-                        collections += buddy_collections();
-                        buddy_start(nodes, cache, kVars);
-                    } else {
-                        k.clear_slots();
-                    }
+    for (std::size_t i = 0; i < t.calls.size(); ++i) {
+        const trace_call& c = t.calls[i];
+        const bdd& f = k.slot[static_cast<std::size_t>(c.sf)];
+        const bdd& g = k.slot[static_cast<std::size_t>(c.sg)];
+        const std::int32_t* a = t.pool.data() + c.list;
+        bdd r = bddfalse;
+        int value = -1;  // the result of bdd_entailed, bdd_maximum
+        switch (c.op) {
+            case trace_op::start: {
+                res.peak_nodes = std::max<long>(res.peak_nodes, bdd_getnodenum());
+                const double before = cpu_seconds();
+                if (hashes != nullptr) memo.clear();
+                if (restart) {
+                    k.drop_all();
+                    collections += buddy_collections();
+                    buddy_start(nodes, cache, kVars);
                     k.slot[1] = bddtrue;
-                    res.start_seconds += cpu_seconds() - before;
-                    continue;
+                } else {
+                    k.clear_slots();
                 }
-                case trace_op::finish:
-                    continue;
-                case trace_op::maximum:
-                    value = kVars;
-                    break;
-                case trace_op::true_:
-                    r = bddtrue;
-                    break;
-                case trace_op::false_:
-                    r = bddfalse;
-                    break;
-                case trace_op::variable:
-                    r = bdd_ithvar(c.v);
-                    break;
-                case trace_op::and_:
-                    r = f & g;
-                    break;
-                case trace_op::or_:
-                    r = f | g;
-                    break;
-                case trace_op::implies:
-                    r = f >> g;
-                    break;
-                case trace_op::and_list:
-                    r = set_of(a, c.len, -1);
-                    break;
-                case trace_op::iff:  // x_v <-> the conjunction of the others
-                    r = bdd_biimp(bdd_ithvar(c.v), set_of(a, c.len, c.v));
-                    break;
-                case trace_op::restrict_var:
-                    r = bdd_exist(f, bdd_ithvar(c.v));
-                    break;
-                case trace_op::restrict_:
-                    r = bdd_exist(f, cube_above(k, c.v));
-                    break;
-                case trace_op::proj_onto: {  // every variable not listed (bdd_support breaks after a
-                                             // bdd_done)
-                    bool keep[kVars] = {};
-                    for (int j = 0; j < c.len; ++j)
-                        if (a[j] >= 0 && a[j] < kVars) keep[a[j]] = true;
-                    int drop[kVars], n = 0;
-                    for (int x = 0; x < kVars; ++x)
-                        if (!keep[x]) drop[n++] = x;
-                    r = bdd_exist(f, bdd_makeset(drop, n));
-                    break;
-                }
-                case trace_op::rename:
-                case trace_op::reverse_rename:
-                case trace_op::tagging:
-                case trace_op::rename_apart: {
-                    const renaming& m = renaming_of(k, t, c.map);
-                    r = bdd_exist(f, m.drop);
-                    for (const auto& [x, y] : m.merge)
-                        r = bdd_appex(r, bdd_biimp(bdd_ithvar(x), bdd_ithvar(y)), bddop_and, bdd_ithvar(x));
-                    if (m.pair != nullptr) r = bdd_replace(r, m.pair);
-                    break;
-                }
-                case trace_op::entailed:
-                    value = bdd_imp(f, bdd_ithvar(c.v)) == bddtrue ? 1 : 0;
-                    break;
-            }
-            if (!c.result_is_ref) {
-                if (c.expect == trace_expect::equal
-                        ? static_cast<std::uint32_t>(value) != c.result
-                        : c.expect == trace_expect::differ && static_cast<std::uint32_t>(value) == c.result)
-                    mismatch(i, "got " + std::to_string(value) + ", recorded " + std::to_string(c.result));
+                res.start_seconds += cpu_seconds() - before;
                 continue;
             }
-            if (c.sr < 0) continue;
-            bdd& s = k.slot[static_cast<std::size_t>(c.sr)];
-            const std::size_t id = static_cast<std::size_t>(r.id());
-            if (id >= k.owner.size()) k.owner.resize(std::max(id + 1, 2 * k.owner.size()), -1);
-            const std::int32_t own = k.owner[id];
-            if (c.expect == trace_expect::differ) {
-                if (own == c.sr) mismatch(i, "the function the output was bound to, where the call failed");
-            } else if (own == -1 && c.sr >= 2 && s.id() == 0) {  // r's first time: it fills the slot
-                s = r;
-                k.owner[id] = c.sr;
-                k.filled.push_back(c.sr);
-            } else if (own != c.sr) {
-                mismatch(i, "BuDDy node " + std::to_string(id) + " for slot " + std::to_string(c.sr) +
-                                (own >= 0 ? ", which holds slot " + std::to_string(own) : ", a new node"));
+            case trace_op::finish:
+                continue;
+            case trace_op::maximum:
+                value = kVars;
+                break;
+            case trace_op::true_:
+                r = bddtrue;
+                break;
+            case trace_op::false_:
+                r = bddfalse;
+                break;
+            case trace_op::variable:
+                r = bdd_ithvar(c.v);
+                break;
+            case trace_op::and_:
+                r = f & g;
+                break;
+            case trace_op::or_:
+                r = f | g;
+                break;
+            case trace_op::implies:
+                r = f >> g;
+                break;
+            case trace_op::and_list:
+                r = set_of(a, c.len, -1);
+                break;
+            case trace_op::iff:  // x_v <-> the conjunction of the others
+                r = bdd_biimp(bdd_ithvar(c.v), set_of(a, c.len, c.v));
+                break;
+            case trace_op::restrict_var:
+                r = bdd_exist(f, bdd_ithvar(c.v));
+                break;
+            case trace_op::restrict_:
+                r = bdd_exist(f, cube_above(k, c.v));
+                break;
+            case trace_op::proj_onto:  // every variable not listed (bdd_support breaks after a bdd_done)
+                r = bdd_exist(f, drop_cube(k, t, c.drop));
+                break;
+            case trace_op::rename:
+            case trace_op::reverse_rename:
+            case trace_op::tagging:
+            case trace_op::rename_apart: {
+                const renaming& m = renaming_of(k, t, c.map);
+                r = bdd_exist(f, m.drop);
+                for (const auto& [same, x] : m.merge) r = bdd_appex(r, same, bddop_and, x);
+                if (m.pair != nullptr) r = bdd_replace(r, m.pair);
+                break;
             }
-            if (hashes != nullptr && c.expect == trace_expect::equal)
-                hashes->push_back(hash_of(r.id(), memo));
+            case trace_op::entailed:
+                value = bdd_imp(f, bdd_ithvar(c.v)) == bddtrue ? 1 : 0;
+                break;
         }
-        res.peak_nodes = std::max<long>(res.peak_nodes, bdd_getnodenum());
-        k.drop_all();
-        res.collections = collections + buddy_collections();
+        if (!c.result_is_ref) {
+            if (c.expect == trace_expect::equal
+                    ? static_cast<std::uint32_t>(value) != c.result
+                    : c.expect == trace_expect::differ && static_cast<std::uint32_t>(value) == c.result)
+                mismatch(i, "got " + std::to_string(value) + ", recorded " + std::to_string(c.result));
+            continue;
+        }
+        if (c.sr < 0) continue;
+        bdd& s = k.slot[static_cast<std::size_t>(c.sr)];
+        const std::size_t id = static_cast<std::size_t>(r.id());
+        if (id >= k.owner.size()) k.owner.resize(std::max(id + 1, 2 * k.owner.size()), -1);
+        const std::int32_t own = k.owner[id];
+        if (c.expect == trace_expect::differ) {
+            if (own == c.sr) mismatch(i, "the function the output was bound to, where the call failed");
+        } else if (own == -1 && c.sr >= 2 && s.id() == 0) {  // r's first time: it fills the slot
+            s = r;
+            k.owner[id] = c.sr;
+            k.filled.push_back(c.sr);
+        } else if (own != c.sr) {
+            mismatch(i, "BuDDy node " + std::to_string(id) + " for slot " + std::to_string(c.sr) +
+                            (own >= 0 ? ", which holds slot " + std::to_string(own) : ", a new node"));
+        }
+        if (hashes != nullptr && c.expect == trace_expect::equal) hashes->push_back(hash_of(r.id(), memo));
     }
     res.seconds = cpu_seconds() - start;
+    res.peak_nodes = std::max<long>(res.peak_nodes, bdd_getnodenum());
+    collections += buddy_collections();
+    // The reset of the full store, as a bdd_start after the last call would make it. Dropping
+    // the references alone would leave the collection to the next calls, so one kernel also
+    // collects (bdd_gbc also empties BuDDy's caches, as initRep empties ours).
+    const double before = cpu_seconds();
+    if (restart) {
+        k.drop_all();
+        buddy_start(nodes, cache, kVars);
+    } else {
+        k.clear_slots();
+        bdd_gbc();
+    }
+    res.reset_seconds = cpu_seconds() - before;
+    k.drop_all();  // the tear-down, untimed
+    res.collections = collections;
     return res;
 }
 

@@ -154,7 +154,7 @@ bool load_trace(const std::string& path, trace_file& out, std::string& why) {
     out = trace_file{};
     out.name = path.substr(path.find_last_of('/') + 1);
     std::unordered_map<std::uint32_t, std::int32_t> slot_of;
-    std::map<std::vector<std::int8_t>, int> map_index;
+    std::map<std::vector<std::int8_t>, int> map_index, drop_index;
     auto reset_slots = [&] {
         slot_of.clear();
         slot_of[0] = 0;
@@ -262,6 +262,16 @@ bool load_trace(const std::string& path, trace_file& out, std::string& why) {
             const auto [it, fresh] = map_index.emplace(std::move(to), static_cast<int>(out.maps.size()));
             if (fresh) out.maps.push_back(it->first);
             c.map = it->second;
+        }
+        if (c.op == trace_op::proj_onto) {  // per variable 0..127: 1 when the list leaves it out
+            std::vector<std::int8_t> drop(kVars, 1);
+            for (int j = 0; j < c.len; ++j)
+                if (const std::int32_t x = out.pool[static_cast<std::size_t>(c.list + j)];
+                    x >= 0 && x < kVars)
+                    drop[static_cast<std::size_t>(x)] = 0;
+            const auto [it, fresh] = drop_index.emplace(std::move(drop), static_cast<int>(out.drops.size()));
+            if (fresh) out.drops.push_back(it->first);
+            c.drop = it->second;
         }
         if (c.op == trace_op::start) reset_slots();
         out.calls.push_back(c);
