@@ -1,5 +1,5 @@
 #!/usr/bin/env sh
-# Records the groundness analyser (examples/groundness) over a fixed list of SWI-Prolog's own
+# Records the groundness analyser (analyser/) over a fixed list of SWI-Prolog's own
 # library and boot files, one trace of library(bdds) calls a file, for workload 6 of
 # peer_bench. Run from anywhere; the build folder must hold bdds_swi.so (a Release build is
 # what the timings want, but any build records the same calls).
@@ -56,7 +56,7 @@ for f in $files; do
     done
     used="$used$name "
     BDDS_TRACE="$out/$name.trace" swipl -p library="$root/prolog" -p foreign="$build" \
-        "$root/examples/groundness/analyse.pl" -- "$f" >/dev/null 2>"$out/$name.err" || true
+        "$root/analyser/analyse.pl" -- "$f" >/dev/null 2>"$out/$name.err" || true
     [ -s "$out/$name.err" ] || rm -f "$out/$name.err"
     c=$(grep -vc '^%' "$out/$name.trace" || true)
     n=$((n + 1))

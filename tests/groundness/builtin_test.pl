@@ -1,4 +1,4 @@
-% Every entry of gnd_builtins.pl against execution: each modelled predicate is called
+% Every entry of analyser/builtins.pl against execution: each modelled predicate is called
 % with every mix of a dozen sample arguments (unbound, atomic, strings, proper, partial
 % and cyclic lists and terms) plus a few that make it succeed, and every success must
 % satisfy the formula the model gives, both the one for the goal as written with fresh
@@ -13,7 +13,7 @@
 :- use_module(util).
 
 :- prolog_load_context(directory, D),
-   directory_file_path(D, '../../examples/groundness/gnd_builtins', P),
+   directory_file_path(D, '../../analyser/builtins', P),
    use_module(P).
 
 % Arguments of every call. Arity 5 takes the first eight only.

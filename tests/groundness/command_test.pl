@@ -175,10 +175,10 @@ test(no_build_one_message) :-
     analyser_script(Script),
     file_directory_name(Script, Dir),
     tmp_file(gnd, Tmp),
-    directory_file_path(Tmp, 'examples/groundness', Copy),
+    directory_file_path(Tmp, analyser, Copy),
     make_directory_path(Copy),
-    forall(( member(F, ['analyse.pl', 'gnd_analyse.pl', 'gnd_read.pl', 'gnd_abstract.pl',
-                        'gnd_builtins.pl']),
+    forall(( member(F, ['analyse.pl', 'analysis.pl', 'reader.pl', 'abstract.pl',
+                        'builtins.pl']),
              directory_file_path(Dir, F, From), exists_file(From) ),
            copy_file(From, Copy)),
     directory_file_path(Copy, 'analyse.pl', Script2),
@@ -195,5 +195,5 @@ test(no_build_one_message) :-
 checkout_build :-
     analyser_script(Script),
     file_directory_name(Script, Dir),
-    directory_file_path(Dir, '../../build/bdds_swi.so', So),
+    directory_file_path(Dir, '../build/bdds_swi.so', So),
     exists_file(So).

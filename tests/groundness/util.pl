@@ -18,7 +18,7 @@
 :- prolog_load_context(directory, D), assertz(here(D)).
 
 :- here(D),
-   directory_file_path(D, '../../examples/groundness/gnd_analyse', A),
+   directory_file_path(D, '../../analyser/analysis', A),
    reexport(A, [gnd_ground_args/3, gnd_analyse_file/2]).
 
 program_file(Name, Path) :-
@@ -28,7 +28,7 @@ program_file(Name, Path) :-
 
 analyser_script(Path) :-
     here(D),
-    directory_file_path(D, '../../examples/groundness/analyse.pl', Path0),
+    directory_file_path(D, '../../analyser/analyse.pl', Path0),
     absolute_file_name(Path0, Path), !.
 
 analyse(File, Pairs) :-

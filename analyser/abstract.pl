@@ -24,7 +24,7 @@
 :- use_module(library(yall)).
 :- use_module(library(pairs)).
 :- use_module(library(bdds_pos)).
-:- use_module(gnd_builtins).
+:- use_module(builtins).
 
 :- meta_predicate gnd_compile_clause(+, +, 2, -).
 

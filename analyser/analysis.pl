@@ -19,8 +19,8 @@
 :- use_module(library(assoc)).
 :- use_module(library(hashtable)).
 :- use_module(library(bdds_pos)).
-:- use_module(gnd_read).
-:- use_module(gnd_abstract).
+:- use_module(reader).
+:- use_module(abstract).
 
 %!  gnd_analyse_file(+File, -Analysis) is det.
 %!  gnd_analyse_file(+File, -Analysis, +Options) is det.

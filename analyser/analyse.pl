@@ -1,7 +1,7 @@
 % Pos groundness analyser: prints, for every predicate of a Prolog source file, in source
 % order, the arguments that are ground whenever a call succeeds.
 %
-%   swipl examples/groundness/analyse.pl -- [--paths] [--stats] [--no-imports] FILE.pl ...
+%   swipl analyser/analyse.pl -- [--paths] [--stats] [--no-imports] FILE.pl ...
 %
 % --paths also prints each predicate's groundness function as its paths to true
 % (bdd_print/1), argument numbers counted from 1 as in the list. --stats writes the
@@ -12,9 +12,9 @@
 % bad usage.
 
 % library(bdds) and its foreign part are looked for after any -p given on the command
-% line, in this checkout: prolog/ and build/ two levels above this file.
+% line, in this checkout: prolog/ and build/ one level above this file.
 :- prolog_load_context(directory, Dir),
-   directory_file_path(Dir, '../..', Root0),
+   directory_file_path(Dir, '..', Root0),
    absolute_file_name(Root0, Root),
    directory_file_path(Root, prolog, Lib),
    directory_file_path(Root, build, Build),
@@ -35,7 +35,7 @@
        halt(1)
    ).
 
-:- use_module(gnd_analyse).
+:- use_module(analysis).
 :- use_module(library(bdds)).
 
 :- initialization(main, main).
@@ -64,7 +64,7 @@ options([A|As], Opts, Files) :-
 
 usage :-
     format(user_error,
-           "usage: swipl examples/groundness/analyse.pl -- [--paths] [--stats] [--no-imports] FILE.pl ...~n",
+           "usage: swipl analyser/analyse.pl -- [--paths] [--stats] [--no-imports] FILE.pl ...~n",
            []).
 
 analyse(Opts, NF, File, S0, S) :-
