@@ -18,7 +18,7 @@
 % are the top numbers, which the allocation keeps free.)
 % (TVs of findall is `none` when the template has a variable that nothing grounds.)
 
-:- module(gnd_abstract, [gnd_compile_clause/4, gnd_clause_key/3, gnd_callees/2]).
+:- module(analyser_abstract, [gnd_compile_clause/4, gnd_clause_key/3, gnd_callees/2]).
 :- use_module(library(lists)).
 :- use_module(library(apply)).
 :- use_module(library(yall)).

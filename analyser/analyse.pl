@@ -36,7 +36,7 @@
    ).
 
 :- use_module(analysis).
-:- use_module(library(bdds)).
+:- use_module(output).
 
 :- initialization(main, main).
 
@@ -75,17 +75,7 @@ analyse(Opts, NF, File, S0, S) :-
     ->  message_to_codes(E, Text),
         format(user_error, "analyse.pl: ~w: ~s~n", [File, Text]),
         S = 1
-    ;   Analysis = analysis(_, Preds, Diags, stats(TR, TA, NC, It)),
-        forall(member(diag(DF, DL, Msg), Diags),
-               format(user_error, "~w:~w: ~w~n", [DF, DL, Msg])),
-        forall(member(P, Preds), print_pred(Opts, P)),
-        flush_output,
-        (   memberchk(stats, Opts)
-        ->  length(Preds, NP),
-            format(user_error, "% ~w: ~d predicates, ~d clauses, ~d rounds, read ~3f s, analysis ~3f s (CPU)~n",
-                   [File, NP, NC, It, TR, TA])
-        ;   true
-        ),
+    ;   gnd_print_analysis(Opts, File, Analysis),
         S = S0
     ).
 
@@ -94,37 +84,3 @@ message_to_codes(E, Text) :-
     ->  format(codes(Text), "cannot open ~w", [F])
     ;   format(codes(Text), "~q", [E])
     ).
-
-print_pred(Opts, pred(Key, A, F, Info)) :-
-    gnd_ground_args(F, A, Args),
-    note(Info, F, A, Note),
-    key_text(Key, Text),
-    format("~w: ground on success: ~w~w~n", [Text, Args, Note]),
-    (   memberchk(paths, Opts)
-    ->  print_paths(Info, F, A)
-    ;   true
-    ).
-
-key_text(M:N/A, T) :- !, format(atom(T), '~q:~q/~d', [M, N, A]).
-key_text(N/A, T) :- format(atom(T), '~q/~d', [N, A]).
-
-note(closed, 0, _, ' (never succeeds)') :- !.
-note(closed, _, _, '') :- !.
-note(too_wide, _, _, ' (arity above 127: not analysed)') :- !.
-note(open(Kinds, Local), _, A, Note) :-
-    atomic_list_concat(Kinds, ', ', K),
-    (   Local == 0
-    ->  format(atom(Note), ' (~w; no success from this file\'s clauses)', [K])
-    ;   gnd_ground_args(Local, A, Args),
-        format(atom(Note), ' (~w; this file\'s clauses alone: ~w)', [K, Args])
-    ).
-
-print_paths(too_wide, _, _) :- !.
-print_paths(_, F, A) :-
-    (   F =< 1
-    ->  bdd_print(F), nl
-    ;   Max is A - 1,
-        bdd_rename_apart(F, Max, 1, G),         % argument numbers from 1
-        bdd_print(G)
-    ),
-    flush_output.

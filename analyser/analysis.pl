@@ -1,16 +1,14 @@
-% Pos groundness analysis of one source file over library(bdds_pos). A predicate's function
-% has variable i-1 for "argument i is ground on success"; it is the disjunction of its
-% clauses' functions, each projected onto the head. The call graph's strongly connected
-% components are solved callees first; inside a component every predicate starts at
-% false and is recomputed until no function changes, which is a test of equal integers
-% because the store is canonical. Dynamic and multifile predicates, whose clauses are not
-% all in this file, give their callers no information (true).
+% The analysis of one source file: its items read (reader.pl), meta-calls through known
+% closures expanded (meta_calls.pl), its predicates collected in source order, their
+% clauses compiled (abstract.pl, builtins.pl), calls into other modules given the
+% functions of what they reach (imports.pl), and the fixpoint solved over the call graph
+% (fixpoint.pl) in the Pos domain (domain_pos.pl). Dynamic and multifile predicates,
+% whose clauses are not all in this file, give their callers no information (true).
 
-:- module(gnd_analyse,
+:- module(analyser_analysis,
           [ gnd_analyse_file/2,          % +File, -Analysis
             gnd_analyse_file/3,          % +File, -Analysis, +Options
-            gnd_analyse_source/2,        % +Source, -Analysis
-            gnd_ground_args/3            % +F, +Arity, -Args
+            gnd_analyse_source/2         % +Source, -Analysis
           ]).
 :- use_module(library(lists)).
 :- use_module(library(apply)).
@@ -21,6 +19,10 @@
 :- use_module(library(bdds_pos)).
 :- use_module(reader).
 :- use_module(abstract).
+:- use_module(meta_calls).
+:- use_module(imports).
+:- use_module(fixpoint).
+:- reexport(domain_pos, [gnd_ground_args/3]).   % +F, +Arity, -Args
 
 %!  gnd_analyse_file(+File, -Analysis) is det.
 %!  gnd_analyse_file(+File, -Analysis, +Options) is det.
@@ -51,12 +53,11 @@ gnd_analyse_source(Source, Analysis) :-
     begin_run,
     analyse(Source, [imports(false)], Analysis).
 
-:- dynamic module_done/4, in_progress/1, ext_slot/5.
+:- dynamic ext_slot/5.
 
 begin_run :-
     pos_reset,
-    retractall(module_done(_, _, _, _)),
-    retractall(in_progress(_)),
+    gnd_imports_reset,
     retractall(ext_slot(_, _, _, _, _)).
 
 analyse(source(Mod, Items0, ReadDiags), Opts, analysis(Mod, Preds, Diags, stats(0, 0, NC, It))) :-
@@ -64,7 +65,7 @@ analyse(source(Mod, Items0, ReadDiags), Opts, analysis(Mod, Preds, Diags, stats(
     exclude([I]>>(I = exports(_) ; I = reexports(_, _)), Items1, Items),
     flag(gnd_analysis, Aid, Aid + 1),
     (   memberchk(imports(true), Opts)
-    ->  expand_meta(Items, Mod, Items2)
+    ->  gnd_expand_meta(Items, Mod, Items2)
     ;   Items2 = Items
     ),
     collect_preds(Items2, Mod, Table, Order),
@@ -79,200 +80,20 @@ analyse(source(Mod, Items0, ReadDiags), Opts, analysis(Mod, Preds, Diags, stats(
     length(Zeros, NT), maplist(=(0), Zeros),
     Fs =.. [fs|Zeros],
     graph(Compiled, Graph),
-    sccs(NT, Graph, Sccs),
-    foldl(solve(Clauses, Fs, Graph), Sccs, 0, It),
+    gnd_sccs(NT, Graph, Sccs),
+    gnd_solve(analyser_domain_pos, Clauses, Fs, Graph, Sccs, It),
     retractall(ext_slot(Aid, _, _, _, _)),
     results(Order, Fs, Preds0),
-    exclude([pred(K, _, _, _)]>>aux_key(K), Preds0, Preds),
+    exclude([pred(K, _, _, _)]>>gnd_aux_key(K), Preds0, Preds),
     append(ReadDiags, CompileDiags, Diags).
 
-% ---------------------------------------------------------------------------------------
-% Meta-calls through a known closure. A call of library maplist/2..5 or foldl/4..6 whose
-% closure is known when the clause is read becomes a call of a predicate of its own,
-% written here as the library defines them with the closure put in:
-%   aux(CV, [], ...).   aux(CV, [X|Xs], ...) :- call(Closure, X, ...), aux(CV, Xs, ...).
-% CV are the closure's variables, so the closure keeps its link to the clause. These
-% predicates are analysed with the file's own and not printed.
 
-expand_meta(Items0, Mod, Items) :-
-    findall(K, ( member(clause((H :- _), _, _), Items0), gnd_clause_key(H, Mod, K) ), Ks0),
-    sort(Ks0, Ks),
-    pairs_keys_values(KVs, Ks, Ks),
-    list_to_assoc(KVs, Local),
-    foldl(expand_item(Local, Mod), Items0, Items1, Aux, []),
-    append(Items1, Aux, Items).
-
-expand_item(Local, Mod, clause((H :- B0), File, Line), clause((H :- B), File, Line), A0, A) :- !,
-    expand_body(B0, Local, Mod, File, Line, B, A0, A).
-expand_item(_, _, Item, Item, A, A).
-
-expand_body(G, _, _, _, _, G, A, A) :- var(G), !.
-expand_body(G0, Local, Mod, File, Line, G, A0, A) :-
-    control_args(G0, Args0, G, Args), !,
-    foldl(expand_arg(Local, Mod, File, Line), Args0, Args, A0, A).
-expand_body(G0, Local, Mod, File, Line, G, A0, A) :-
-    meta_list_call(G0, Local, Mod, Kind, Closure, Lists, Acc), !,
-    aux_predicate(Kind, Closure, Lists, Acc, File, Line, G, A0, A).
-expand_body(G, _, _, _, _, G, A, A).
-
-expand_arg(Local, Mod, File, Line, B0, B, A0, A) :-
-    expand_body(B0, Local, Mod, File, Line, B, A0, A).
-
-% The goal arguments of control constructs, to be expanded in place.
-control_args((A, B), [A, B], (A1, B1), [A1, B1]).
-control_args((A ; B), [A, B], (A1 ; B1), [A1, B1]).
-control_args((A -> B), [A, B], (A1 -> B1), [A1, B1]).
-control_args((A *-> B), [A, B], (A1 *-> B1), [A1, B1]).
-control_args(\+ A, [A], \+ A1, [A1]).
-control_args(call(A), [A], call(A1), [A1]).
-control_args(once(A), [A], once(A1), [A1]).
-control_args(ignore(A), [A], ignore(A1), [A1]).
-control_args(forall(A, B), [A, B], forall(A1, B1), [A1, B1]).
-control_args(findall(T, A, L), [A], findall(T, A1, L), [A1]).
-control_args(findall(T, A, L, R), [A], findall(T, A1, L, R), [A1]).
-control_args(catch(A, E, B), [A, B], catch(A1, E, B1), [A1, B1]).
-
-meta_list_call(G, Local, Mod, Kind, Closure, Lists, Acc) :-
-    compound(G),
-    compound_name_arguments(G, Name, [Closure|Rest]),
-    memberchk(Name, [maplist, foldl]),
-    nonvar(Closure),
-    ( Closure = _:C -> nonvar(C), callable(C) ; callable(Closure) ),
-    length(Rest, N),
-    A is N + 1,
-    gnd_clause_key(G, Mod, Key),
-    \+ get_assoc(Key, Local, _),
-    (   Name == maplist
-    ->  between(2, 5, A), Kind = maplist, Lists = Rest, Acc = none
-    ;   between(4, 6, A), Kind = foldl,
-        append(Lists, [V0, V], Rest), Acc = V0-V
-    ).
-
-aux_predicate(Kind, Closure, Lists, Acc, File, Line, Call, [Base, Step|A], A) :-
-    flag(gnd_aux, K, K + 1),
-    format(atom(Name), '$gnd_aux_~d', [K]),
-    term_variables(Closure, CVs),
-    copy_term(CVs-Closure, HVs-HC),
-    length(Lists, NL),
-    length(Empties, NL), maplist(=([]), Empties),
-    length(Xs, NL), length(Ts, NL),
-    maplist([X, T, [X|T]]>>true, Xs, Ts, Conses),
-    (   Kind == maplist
-    ->  append([HVs, Empties], BaseArgs),
-        append([HVs, Conses], StepArgs),
-        append([HVs, Ts], RecArgs),
-        append(Xs, [], Extra),
-        append([CVs, Lists], CallArgs)
-    ;   Acc = V0-V,
-        append([HVs, Empties, [W, W]], BaseArgs),
-        append([HVs, Conses, [W0, W]], StepArgs),
-        append([HVs, Ts, [W1, W]], RecArgs),
-        append(Xs, [W0, W1], Extra),
-        append([CVs, Lists, [V0, V]], CallArgs)
-    ),
-    BaseHead =.. [Name|BaseArgs],
-    StepHead =.. [Name|StepArgs],
-    Rec =.. [Name|RecArgs],
-    Body0 =.. [call, HC|Extra],
-    Base = clause((BaseHead :- true), File, Line),
-    Step = clause((StepHead :- Body0, Rec), File, Line),
-    Call =.. [Name|CallArgs].
-
-aux_key(_:N/_) :- !, sub_atom(N, 0, _, _, '$gnd_aux_').
-aux_key(N/_) :- sub_atom(N, 0, _, _, '$gnd_aux_').
-
-% ---------------------------------------------------------------------------------------
-% Calls into other modules. A module is analysed from its source once per run; while it
-% is being analysed, a call back into it gets no information.
-
+% The functions of the modules a call reaches, analysed as this file is.
 import_function(ctx(_, Uses, Opts, _), Key, F) :-
-    memberchk(imports(true), Opts),
-    (   Key = M:N/A
-    ->  module_source(M, Opts),
-        module_done(_, M, _, All),
-        get_assoc(N/A, All, F)
-    ;   Key = N/A,
-        (   member(uses(Path, Imp), Uses),
-            Path \== unresolved,
-            import_allowed(Imp, N/A),
-            module_exports(Path, Opts, Exps),
-            get_assoc(N/A, Exps, F)
-        ->  true
-        ;   member(uses(Path, Imp), Uses),           % it may come from a file not found
-            \+ import_excluded(Imp, N/A),
-            (   Path == unresolved
-            ->  true
-            ;   module_exports(Path, Opts, Exps),
-                get_assoc('$unknown', Exps, _)
-            )
-        ->  fail
-        ;   catch('$find_library'(user, N, A, _, Lib), _, fail),
-            absolute_file_name(Lib, Path, [file_type(prolog), access(read), file_errors(fail)]),
-            module_exports(Path, Opts, Exps),
-            get_assoc(N/A, Exps, F)
-        )
-    ),
-    !.
+    gnd_import_function(import_analysis, Uses, Opts, Key, F).
 
-% A module named M, analysed: one met already, or the file SWI-Prolog has loaded it from,
-% or library(M), when that file's module is M.
-module_source(M, _) :- module_done(_, M, _, _), !.
-module_source(M, Opts) :-
-    atom(M),
-    (   catch(module_property(M, file(Path)), _, fail)
-    ->  true
-    ;   absolute_file_name(library(M), Path, [file_type(prolog), access(read), file_errors(fail)])
-    ),
-    module_exports(Path, Opts, _),
-    module_done(Path, M, _, _).
-
-import_allowed(all, _) :- !.
-import_allowed(Imp, PI) :- is_list(Imp), memberchk(PI, Imp).
-
-% An import list that certainly does not bring PI.
-import_excluded(Imp, PI) :- is_list(Imp), \+ memberchk(PI, Imp), \+ memberchk(_:PI, Imp).
-import_excluded(except(L), PI) :- is_list(L), memberchk(PI, L).
-
-module_exports(Path, _, Exps) :- module_done(Path, _, Exps, _), !.
-module_exports(Path, _, Exps) :- in_progress(Path), !, empty_assoc(Exps).
-module_exports(Path, Opts, Exps) :-
-    assertz(in_progress(Path)),
-    (   catch(gnd_read_source(Path, Source), _, fail),
-        Source = source(M, Items, _),
-        catch(analyse(Source, Opts, analysis(_, Preds, _, _)), _, fail)
-    ->  findall(K-F, member(pred(K, _, F, _), Preds), AllL),
-        (   memberchk(exports(EL), Items)
-        ->  foldl(export_pi, EL, PIs0, []),
-            sort(PIs0, PIs),
-            pairs_keys_values(PVs, PIs, PIs),
-            list_to_assoc(PVs, Exported),
-            findall(K-F, ( member(K-F, AllL), get_assoc(K, Exported, _) ), OwnL)
-        ;   OwnL = AllL                            % not a module: all of it is visible
-        ),
-        findall(ReL, ( member(reexports(P2, Imp2), Items), P2 \== unresolved,
-                       module_exports(P2, Opts, E2), assoc_to_list(E2, L2),
-                       include(reexported(Imp2), L2, ReL) ), ReLs),
-        (   memberchk(reexports(unresolved, _), Items)
-        ->  Unknown = ['$unknown'-1]               % it reexports what cannot be found
-        ;   Unknown = []
-        ),
-        append([Unknown, OwnL|ReLs], ExpL0),
-        sort(1, @<, ExpL0, ExpL),                 % one function a predicate
-        keyed_assoc(ExpL, Exps),
-        keyed_assoc(AllL, All)
-    ;   empty_assoc(Exps), empty_assoc(All), M = []
-    ),
-    retractall(in_progress(Path)),
-    assertz(module_done(Path, M, Exps, All)).
-
-reexported(Imp, PI-_) :- import_allowed(Imp, PI).
-
-% Keys are distinct predicates, so the sorted pairs make an assoc directly.
-keyed_assoc(Pairs, Assoc) :- keysort(Pairs, Sorted), list_to_assoc(Sorted, Assoc).
-
-export_pi(N/A, [N/A|T], T) :- atom(N), integer(A), !.
-export_pi(N//A0, [N/A|T], T) :- atom(N), integer(A0), !, A is A0 + 2.
-export_pi(_, T, T).
+import_analysis(Source, Opts, Preds) :-
+    analyse(Source, Opts, analysis(_, Preds, _, _)).
 
 % A slot after this file's predicates for each imported function a call uses.
 ext_index(ctx(Aid, _, _, NP), Key, A, F, I) :-
@@ -394,162 +215,6 @@ callees(pc(_, Codes), Cs) :-
     maplist(gnd_callees, Codes, Css), append(Css, Cs0), sort(Cs0, Cs).
 
 % ---------------------------------------------------------------------------------------
-% Strongly connected components (Tarjan), callees before callers.
-
-sccs(N, Graph, Sccs) :-
-    numlist_(1, N, Nodes),
-    compound_name_arity(Marks, marks, N),
-    foldl(scc_root(Graph, Marks), Nodes, t(0, [], []), t(_, _, RevSccs)),
-    reverse(RevSccs, Sccs).
-
-numlist_(L, H, Xs) :- ( H < L -> Xs = [] ; numlist(L, H, Xs) ).
-
-scc_root(Graph, Marks, V, S0, S) :-
-    (   arg(V, Marks, M), nonvar(M)
-    ->  S = S0
-    ;   enter(Graph, Marks, V, S0, S1, Frame),
-        walk([Frame], Graph, Marks, S1, S)
-    ).
-
-% State t(Counter, Stack, Sccs). Marks has argument V unbound while V is not visited,
-% on(Index) while it is on the stack and done once its component is out. The depth-first
-% walk keeps its path as a list of frames f(V, Ws, Low) (V's callees still to visit, its
-% low-link so far) rather than on Prolog's stack, so a long chain of calls costs no deep
-% recursion.
-enter(Graph, Marks, V, t(C0, St, Sc), t(C1, [V|St], Sc), f(V, Ws, C0)) :-
-    setarg(V, Marks, on(C0)),
-    C1 is C0 + 1,
-    arg(V, Graph, Ws).
-
-walk([], _, _, S, S).
-walk([f(V, Ws, L)|Fs], Graph, Marks, S0, S) :-
-    (   Ws = [W|Ws1]
-    ->  arg(W, Marks, Mark),
-        (   var(Mark)
-        ->  enter(Graph, Marks, W, S0, S1, Frame),
-            walk([Frame, f(V, Ws1, L)|Fs], Graph, Marks, S1, S)
-        ;   ( Mark = on(IW) -> L1 is min(L, IW) ; L1 = L ),
-            walk([f(V, Ws1, L1)|Fs], Graph, Marks, S0, S)
-        )
-    ;   arg(V, Marks, on(IV)),
-        S0 = t(C, St, Sc),
-        (   L =:= IV
-        ->  pop(St, V, Comp, St1, Marks),
-            S1 = t(C, St1, [Comp|Sc])
-        ;   S1 = S0
-        ),
-        (   Fs = [f(P, PWs, PL)|Fs1]
-        ->  PL1 is min(PL, L),
-            walk([f(P, PWs, PL1)|Fs1], Graph, Marks, S1, S)
-        ;   S = S1
-        )
-    ).
-
-pop([W|St], V, [W|Comp], Rest, Marks) :-
-    setarg(W, Marks, done),
-    (   W == V
-    ->  Comp = [], Rest = St
-    ;   pop(St, V, Comp, Rest, Marks)
-    ).
-
-% ---------------------------------------------------------------------------------------
-% Fixpoint.
-
-solve(Clauses, Fs, Graph, Comp, It0, It) :-
-    (   Comp = [P], arg(P, Graph, Callees), \+ memberchk(P, Callees)
-    ->  eval_pred(Clauses, Fs, P, F),
-        nb_setarg(P, Fs, F),
-        It is It0 + 1
-    ;   iterate(Comp, Clauses, Fs, It0, It)
-    ).
-
-iterate(Comp, Clauses, Fs, It0, It) :-
-    foldl(update(Clauses, Fs), Comp, false, Changed),
-    It1 is It0 + 1,
-    ( Changed == true -> iterate(Comp, Clauses, Fs, It1, It) ; It = It1 ).
-
-update(Clauses, Fs, P, C0, C) :-
-    eval_pred(Clauses, Fs, P, F1),
-    arg(P, Fs, F0),
-    pos_join(F0, F1, F),
-    ( pos_equal(F, F0) -> C = C0 ; nb_setarg(P, Fs, F), C = true ).
-
-eval_pred(Clauses, Fs, P, F) :-
-    arg(P, Clauses, C),
-    eval_code(C, Fs, F).
-
-eval_code(fixed(_, F), _, F).
-eval_code(pc(A, Codes), Fs, F) :-
-    pos_bottom(F0),
-    foldl(eval_clause(Fs, A), Codes, F0, F).
-
-eval_clause(_, _, _, 1, 1) :- !.               % nothing can be added to true
-eval_clause(_, _, top, _, F) :- !, pos_top(F).
-eval_clause(Fs, A, code(Steps), Acc, F) :-
-    pos_top(T),
-    eval_steps(Steps, Fs, T, F1),
-    (   F1 == 0
-    ->  F = Acc
-    ;   pos_project_below(A, F1, F2),
-        pos_join(Acc, F2, F)
-    ).
-
-eval_steps([], _, F, F).
-eval_steps([step(Is, Kills)|Steps], Fs, F0, F) :-
-    eval_list(Is, Fs, F0, F1),
-    (   F1 == 0
-    ->  F = 0
-    ;   pos_forget(Kills, F1, F2),
-        eval_steps(Steps, Fs, F2, F)
-    ).
-
-eval_list([], _, F, F).
-eval_list([I|Is], Fs, F0, F) :-
-    eval(I, Fs, F0, F1),
-    ( F1 == 0 -> F = 0 ; eval_list(Is, Fs, F1, F) ).
-
-eval(false, _, _, F) :- pos_bottom(F).
-eval(ground(Vs), _, F0, F) :- pos_ground(Vs, F0, F).
-eval(iff(X, Vs), _, F0, F) :- pos_iff(X, Vs, F0, F).
-eval(imp(V1, V2), _, F0, F) :- pos_implies(V1, V2, F0, F).
-eval(eqc(V1, V2), _, F0, F) :- pos_equiv(V1, V2, F0, F).
-eval(cond(V1, V2), _, F0, F) :-
-    (   entails_all(V1, F0)
-    ->  pos_ground(V2, F0, F)
-    ;   F = F0
-    ).
-eval(call(P, _, Site), Fs, F0, F) :-
-    arg(P, Fs, C),
-    pos_apply(Site, C, F0, F).
-eval(or(A, B), Fs, F0, F) :-
-    eval_list(A, Fs, F0, FA),
-    eval_list(B, Fs, F0, FB),
-    pos_join(FA, FB, F).
-eval(findall(G, TVs, Then), Fs, F0, F) :-
-    pos_top(T),
-    eval_list(G, Fs, T, FG),
-    (   entails_all(TVs, FG)
-    ->  eval_list(Then, Fs, F0, F)
-    ;   F = F0
-    ).
-eval(bagof(G, TVs, Drop, Then), Fs, F0, F) :-
-    pos_top(T),
-    eval_list(G, Fs, T, FG),
-    (   FG == 0
-    ->  F = 0
-    ;   pos_forget(Drop, FG, FG1),
-        pos_meet(F0, FG1, F1),
-        (   entails_all(TVs, FG)
-        ->  eval_list(Then, Fs, F1, F)
-        ;   F = F1
-        )
-    ).
-
-entails_all(none, F) :- !, F == 0.
-entails_all(Vs, F) :-
-    pos_entailed(F, Vs, Vs).
-
-% ---------------------------------------------------------------------------------------
 
 results(Order, Fs, Preds) :-
     maplist(result(Fs), Order, Preds).
@@ -562,11 +227,3 @@ result(Fs, e(Key, I, A, Kinds, _), pred(Key, A, F, Info)) :-
     ->  F = F0, Info = closed
     ;   F = 1, reverse(Kinds, Ks), Info = open(Ks, F0)
     ).
-
-%!  gnd_ground_args(+F, +Arity, -Args) is det.
-%   The arguments (1-based) that F makes ground; all of them when F is false.
-gnd_ground_args(F, A, Args) :-
-    Top is A - 1,
-    numlist_(0, Top, Vs),
-    pos_entailed(F, Vs, Ground),
-    maplist(succ, Ground, Args).

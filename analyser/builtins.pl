@@ -8,7 +8,7 @@
 % here, and not defined in the analysed file, give no information (true). Control
 % constructs and meta-calls are handled by gnd_abstract.
 
-:- module(gnd_builtins, [gnd_builtin/2]).
+:- module(analyser_builtins, [gnd_builtin/2]).
 
 :- discontiguous builtin/2.
 

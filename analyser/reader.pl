@@ -1,17 +1,19 @@
 % Reads a Prolog source file the way the compiler would see it, without loading it: the
 % clauses in order (DCG rules translated, SSU rules `H => B` read as `H :- B`), the
 % dynamic and multifile declarations, and the module name. Operators declared in the file,
-% in its module header and in the headers of the modules it uses are applied to a fresh
-% module used for reading only, so nothing leaks into the reader's own module. `:- include`
-% is followed; `:- if` conditions that are safe to evaluate here are, the others take every
-% branch (a superset of the clauses, which the analysis treats soundly). What cannot be
+% in its module header and in the headers of the modules it uses are applied to a
+% temporary module used for reading only and destroyed after, so nothing leaks into the
+% reader's own module. `:- include` is followed; `:- if` conditions that are safe to
+% evaluate here are, the others take every branch (a superset of the clauses, which the
+% analysis treats soundly). What cannot be
 % read is reported as diag(File, Line, Message) and skipped. A quasi quotation is read as
 % an unknown term, so its syntax need not be loaded.
 
-:- module(gnd_read, [gnd_read_source/2]).
+:- module(analyser_reader, [gnd_read_source/2]).
 :- use_module(library(lists)).
 :- use_module(library(apply)).
 :- use_module(library(yall)).
+:- use_module(library(modules), [in_temporary_module/3]).
 
 %!  gnd_read_source(+File, -Source) is det.
 %   Source = source(Module, Items, Diags); Items in source order, each
@@ -25,11 +27,10 @@
 gnd_read_source(File0, source(Module, Items, Diags)) :-
     absolute_file_name(File0, File, [access(read), file_errors(fail)]),
     !,
-    flag(gnd_read_module, N, N + 1),
-    format(atom(RM), 'gnd_read_~d', [N]),
     ( current_prolog_flag(traditional, true) -> DQ = codes ; DQ = string ),
-    S0 = st{module: user, rm: RM, dq: DQ, ifs: [], items: [], diags: []},
-    read_file(File, S0, S),
+    in_temporary_module(RM, true,
+                        analyser_reader:read_file(File, st{module: user, rm: RM, dq: DQ, ifs: [],
+                                                           items: [], diags: []}, S)),
     reverse(S.items, Items),
     reverse(S.diags, Diags),
     Module = S.module.

@@ -82,8 +82,8 @@ run_goal(G, G).
 
 % The modelled predicates, one Name/Arity each, from the model's own clauses.
 modelled(PIs) :-
-    findall(N/A, ( clause(gnd_builtins:builtin(H, _), _), nonvar(H), functor(H, N, A) ), PIs0),
-    findall(N/A, gnd_builtins:text_predicate(N, A), PIs1),
+    findall(N/A, ( clause(analyser_builtins:builtin(H, _), _), nonvar(H), functor(H, N, A) ), PIs0),
+    findall(N/A, analyser_builtins:text_predicate(N, A), PIs1),
     append(PIs0, PIs1, PIs2),
     sort(PIs2, PIs).
 

@@ -12,30 +12,32 @@
 %   Gives up after five minutes (Status = timeout).
 run_analyser(Args, OutLines, ErrLines, Status) :-
     swipl_command(Args, [Exe|Argv]),
-    tmp_file_stream(text, ErrFile, ErrS),
-    setup_call_cleanup(
-        process_create(Exe, Argv, [stdin(null), stdout(pipe(Out)), stderr(stream(ErrS)),
-                                   process(Pid)]),
-        read_string(Out, _, OutText),
-        close(Out)),
-    process_wait(Pid, Status0, [timeout(300)]),
-    (   Status0 == timeout -> process_kill(Pid), Status = timeout ; Status0 = exit(Status) ),
-    close(ErrS),
-    read_file_to_string(ErrFile, ErrText, []),
-    delete_file(ErrFile),
-    lines(OutText, OutLines),
-    lines(ErrText, ErrLines).
+    run_child(Exe, Argv, [], OutLines, ErrLines, Status).
 
 % The analyser with no -p options, run in Dir.
 run_bare(Script, Dir, Args, OutLines, ErrLines, Status) :-
     current_prolog_flag(executable, Exe),
-    process_create(Exe, ['--no-packs', Script, '--'|Args],
-                   [cwd(Dir), stdin(null), stdout(pipe(Out)), stderr(pipe(Err)), process(Pid)]),
-    read_string(Out, _, OutText), read_string(Err, _, ErrText),
-    close(Out), close(Err),
-    process_wait(Pid, exit(Status)),
-    lines(OutText, OutLines),
-    lines(ErrText, ErrLines).
+    run_child(Exe, ['--no-packs', Script, '--'|Args], [cwd(Dir)], OutLines, ErrLines, Status).
+
+% The child writes into files, so waiting for it with a timeout cannot block on a full
+% pipe, and a child that hangs is killed after five minutes.
+run_child(Exe, Argv, Options, OutLines, ErrLines, Status) :-
+    tmp_file_stream(text, OutFile, OutS),
+    tmp_file_stream(text, ErrFile, ErrS),
+    process_create(Exe, Argv, [stdin(null), stdout(stream(OutS)), stderr(stream(ErrS)),
+                               process(Pid)|Options]),
+    close(OutS), close(ErrS),
+    process_wait(Pid, Status0, [timeout(300)]),
+    (   Status0 == timeout
+    ->  process_kill(Pid), process_wait(Pid, _), Status = timeout
+    ;   Status0 = exit(Status)
+    ),
+    maplist(file_lines, [OutFile, ErrFile], [OutLines, ErrLines]).
+
+file_lines(File, Lines) :-
+    read_file_to_string(File, Text, []),
+    delete_file(File),
+    lines(Text, Lines).
 
 lines(Text, Lines) :-
     split_string(Text, "\n", "", Parts),
@@ -177,10 +179,9 @@ test(no_build_one_message) :-
     tmp_file(gnd, Tmp),
     directory_file_path(Tmp, analyser, Copy),
     make_directory_path(Copy),
-    forall(( member(F, ['analyse.pl', 'analysis.pl', 'reader.pl', 'abstract.pl',
-                        'builtins.pl']),
-             directory_file_path(Dir, F, From), exists_file(From) ),
-           copy_file(From, Copy)),
+    directory_file_path(Dir, '*.pl', Pattern),
+    expand_file_name(Pattern, Sources),
+    forall(member(From, Sources), copy_file(From, Copy)),
     directory_file_path(Copy, 'analyse.pl', Script2),
     run_bare(Script2, '/', ['x.pl'], Out, Err, Status),
     delete_directory_and_contents(Tmp),

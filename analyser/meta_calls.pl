@@ -1,0 +1,105 @@
+% Meta-calls through a known closure. A call of library maplist/2..5 or foldl/4..6 whose
+% closure is known when the clause is read becomes a call of a predicate of its own,
+% written here as the library defines them with the closure put in:
+%   aux(CV, [], ...).   aux(CV, [X|Xs], ...) :- call(Closure, X, ...), aux(CV, Xs, ...).
+% CV are the closure's variables, so the closure keeps its link to the clause. These
+% predicates are analysed with the file's own and not printed.
+
+:- module(analyser_meta_calls, [gnd_expand_meta/3, gnd_aux_key/1]).
+:- use_module(library(lists)).
+:- use_module(library(apply)).
+:- use_module(library(yall)).
+:- use_module(library(pairs)).
+:- use_module(library(assoc)).
+:- use_module(abstract, [gnd_clause_key/3]).
+
+%!  gnd_expand_meta(+Items0, +Module, -Items) is det.
+%   Items0 with each such call replaced by a call of its own predicate, whose clauses
+%   are added at the end.
+gnd_expand_meta(Items0, Mod, Items) :-
+    findall(K, ( member(clause((H :- _), _, _), Items0), gnd_clause_key(H, Mod, K) ), Ks0),
+    sort(Ks0, Ks),
+    pairs_keys_values(KVs, Ks, Ks),
+    list_to_assoc(KVs, Local),
+    foldl(expand_item(Local, Mod), Items0, Items1, Aux, []),
+    append(Items1, Aux, Items).
+
+expand_item(Local, Mod, clause((H :- B0), File, Line), clause((H :- B), File, Line), A0, A) :- !,
+    expand_body(B0, Local, Mod, File, Line, B, A0, A).
+expand_item(_, _, Item, Item, A, A).
+
+expand_body(G, _, _, _, _, G, A, A) :- var(G), !.
+expand_body(G0, Local, Mod, File, Line, G, A0, A) :-
+    control_args(G0, Args0, G, Args), !,
+    foldl(expand_arg(Local, Mod, File, Line), Args0, Args, A0, A).
+expand_body(G0, Local, Mod, File, Line, G, A0, A) :-
+    meta_list_call(G0, Local, Mod, Kind, Closure, Lists, Acc), !,
+    aux_predicate(Kind, Closure, Lists, Acc, File, Line, G, A0, A).
+expand_body(G, _, _, _, _, G, A, A).
+
+expand_arg(Local, Mod, File, Line, B0, B, A0, A) :-
+    expand_body(B0, Local, Mod, File, Line, B, A0, A).
+
+% The goal arguments of control constructs, to be expanded in place.
+control_args((A, B), [A, B], (A1, B1), [A1, B1]).
+control_args((A ; B), [A, B], (A1 ; B1), [A1, B1]).
+control_args((A -> B), [A, B], (A1 -> B1), [A1, B1]).
+control_args((A *-> B), [A, B], (A1 *-> B1), [A1, B1]).
+control_args(\+ A, [A], \+ A1, [A1]).
+control_args(call(A), [A], call(A1), [A1]).
+control_args(once(A), [A], once(A1), [A1]).
+control_args(ignore(A), [A], ignore(A1), [A1]).
+control_args(forall(A, B), [A, B], forall(A1, B1), [A1, B1]).
+control_args(findall(T, A, L), [A], findall(T, A1, L), [A1]).
+control_args(findall(T, A, L, R), [A], findall(T, A1, L, R), [A1]).
+control_args(catch(A, E, B), [A, B], catch(A1, E, B1), [A1, B1]).
+
+meta_list_call(G, Local, Mod, Kind, Closure, Lists, Acc) :-
+    compound(G),
+    compound_name_arguments(G, Name, [Closure|Rest]),
+    memberchk(Name, [maplist, foldl]),
+    nonvar(Closure),
+    ( Closure = _:C -> nonvar(C), callable(C) ; callable(Closure) ),
+    length(Rest, N),
+    A is N + 1,
+    gnd_clause_key(G, Mod, Key),
+    \+ get_assoc(Key, Local, _),
+    (   Name == maplist
+    ->  between(2, 5, A), Kind = maplist, Lists = Rest, Acc = none
+    ;   between(4, 6, A), Kind = foldl,
+        append(Lists, [V0, V], Rest), Acc = V0-V
+    ).
+
+aux_predicate(Kind, Closure, Lists, Acc, File, Line, Call, [Base, Step|A], A) :-
+    flag(gnd_aux, K, K + 1),
+    format(atom(Name), '$gnd_aux_~d', [K]),
+    term_variables(Closure, CVs),
+    copy_term(CVs-Closure, HVs-HC),
+    length(Lists, NL),
+    length(Empties, NL), maplist(=([]), Empties),
+    length(Xs, NL), length(Ts, NL),
+    maplist([X, T, [X|T]]>>true, Xs, Ts, Conses),
+    (   Kind == maplist
+    ->  append([HVs, Empties], BaseArgs),
+        append([HVs, Conses], StepArgs),
+        append([HVs, Ts], RecArgs),
+        append(Xs, [], Extra),
+        append([CVs, Lists], CallArgs)
+    ;   Acc = V0-V,
+        append([HVs, Empties, [W, W]], BaseArgs),
+        append([HVs, Conses, [W0, W]], StepArgs),
+        append([HVs, Ts, [W1, W]], RecArgs),
+        append(Xs, [W0, W1], Extra),
+        append([CVs, Lists, [V0, V]], CallArgs)
+    ),
+    BaseHead =.. [Name|BaseArgs],
+    StepHead =.. [Name|StepArgs],
+    Rec =.. [Name|RecArgs],
+    Body0 =.. [call, HC|Extra],
+    Base = clause((BaseHead :- true), File, Line),
+    Step = clause((StepHead :- Body0, Rec), File, Line),
+    Call =.. [Name|CallArgs].
+
+%!  gnd_aux_key(+Key) is semidet.  Key is one of the predicates made here.
+gnd_aux_key(_:N/_) :- !, sub_atom(N, 0, _, _, '$gnd_aux_').
+gnd_aux_key(N/_) :- sub_atom(N, 0, _, _, '$gnd_aux_').
