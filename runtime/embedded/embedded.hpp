@@ -142,6 +142,7 @@ public:
     const char* call_text(std::string_view text);  // stays valid until the call ends
     word culprit_term(int code, SP_word culprit);
     word error_term(word formal, const char* name, int arity);
+    word formal_term(int code, word culprit);
     SP_call_frame* current_frame() const { return frame_; }
     std::optional<word> pending_error() const { return pending_; }
     void refuse_file_name() { refused_file_name_ = true; }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "host/error_terms.hpp"
 #include "runtime/embedded/embedded.hpp"
 
 namespace bdds::embedded {
@@ -67,11 +68,16 @@ const char* host::call_text(std::string_view text) {
 }
 
 word host::culprit_term(int code, SP_word culprit) {
-    if ((code & BDDS_CULPRIT_VALUE) && (code & BDDS_CULPRIT_WIDE))
-        return terms_.integer(*reinterpret_cast<const std::int64_t*>(culprit));
-    if (code & BDDS_CULPRIT_VALUE) return terms_.integer(static_cast<std::intptr_t>(culprit));
-    if (code & BDDS_CULPRIT_REF) return slot(static_cast<SP_term_ref>(culprit));
-    return terms_.valid(culprit) ? culprit : terms_.variable();
+    const culprit_word c = read_culprit(code, culprit);
+    switch (c.kind) {
+        case culprit_word::number:
+            return terms_.integer(c.value);
+        case culprit_word::ref:
+            return slot(static_cast<SP_term_ref>(c.word));
+        case culprit_word::term:
+            break;
+    }
+    return terms_.valid(c.word) ? c.word : terms_.variable();
 }
 
 word host::error_term(word formal, const char* name, int arity) {
@@ -79,67 +85,28 @@ word host::error_term(word formal, const char* name, int arity) {
     return terms_.compound(kError, {formal, terms_.compound(kContext, {pred, terms_.variable()})});
 }
 
-// The formal term for each code; the resource's own codes are listed in host_interface.h.
+// The formal term of a code, from the error table. A culprit here is never cyclic:
+// unification in this host has the occurs check.
+word host::formal_term(int code, word c) {
+    term_store& t = terms_;
+    const error_form* f = error_form_of(code, [&](error_case k) {
+        if (k == error_case::unbound) return t.kind(c) == term_kind::variable;
+        return k == error_case::refused_text && refused_file_name_;
+    });
+    if (f == nullptr)  // a code this host does not know: say so rather than guess
+        return t.compound(t.atom_of(t.atom("system_error")),
+                          {t.compound(t.atom_of(t.atom("bdds_error_code")), {t.integer(code)})});
+    if (f->arity == 0) return t.atom(f->functor);
+    word args[3];
+    for (int i = 0; i < f->arity; ++i) args[i] = f->args[i] == nullptr ? c : t.atom(f->args[i]);
+    return t.compound(t.atom_of(t.atom(f->functor)),
+                      std::span<const word>(args, static_cast<std::size_t>(f->arity)));
+}
+
 void host::record_error(const char* name, int arity, int argno, int code, SP_word culprit) {
     last_argno_ = argno;                        // the culprit says which argument it was
     if (frame_ == nullptr || pending_) return;  // outside a call, or a second report
-    term_store& t = terms_;
-    const word c = culprit_term(code, culprit);
-    const bool unbound = t.kind(c) == term_kind::variable;
-    auto one = [&](const char* f, word a) { return t.compound(t.atom_of(t.atom(f)), {a}); };
-    auto two = [&](const char* f, const char* a, word b) {
-        return t.compound(t.atom_of(t.atom(f)), {t.atom(a), b});
-    };
-    word formal;
-    switch (code & 0xFFF) {
-        case BDDS_EXPECTED_INTEGER:
-            formal = unbound ? t.atom("instantiation_error") : two("type_error", "integer", c);
-            break;
-        case BDDS_EXPECTED_TEXT:
-            if (refused_file_name_)
-                formal = two("domain_error", "file_name", c);
-            else
-                formal = unbound ? t.atom("instantiation_error") : two("type_error", "atom", c);
-            break;
-        case BDDS_DOMAIN_BDD:
-            formal = two("domain_error", "bdd", c);
-            break;
-        case BDDS_DOMAIN_BDD_VARIABLE:
-            formal = two("domain_error", "bdd_variable", c);
-            break;
-        case BDDS_TYPE_INTEGER:
-            formal = unbound ? t.atom("instantiation_error") : two("type_error", "integer", c);
-            break;
-        case BDDS_TYPE_CALLABLE:
-            formal = unbound ? t.atom("instantiation_error") : two("type_error", "callable", c);
-            break;
-        case BDDS_MAX_ARITY:
-            formal = one("representation_error", t.atom("max_arity"));
-            break;
-        case BDDS_RESOURCE_MEMORY:
-            formal = one("resource_error", t.atom("memory"));
-            break;
-        case BDDS_OPEN_PERMISSION:
-            formal =
-                t.compound(t.atom_of(t.atom("permission_error")), {t.atom("open"), t.atom("source_sink"), c});
-            break;
-        case BDDS_OPEN_EXISTENCE:
-            formal = two("existence_error", "source_sink", c);
-            break;
-        case BDDS_LONG_LIST:  // never cyclic: unification here has the occurs check
-            formal = one("representation_error", t.atom("max_arity"));
-            break;
-        case BDDS_INTERNAL_FAULT:
-            formal = one("system_error", t.atom("bdds_internal_fault"));
-            break;
-        case BDDS_IO_WRITE:
-            formal = two("io_error", "write", c);
-            break;
-        default:  // a code this host does not know: say so rather than guess
-            formal = one("system_error", t.compound(t.atom_of(t.atom("bdds_error_code")), {t.integer(code)}));
-            break;
-    }
-    pending_ = error_term(formal, name, arity);
+    pending_ = error_term(formal_term(code, culprit_term(code, culprit)), name, arity);
     if (!keep_status_) frame_->status = 0;
 }
 

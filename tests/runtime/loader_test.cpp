@@ -1,4 +1,4 @@
-// The loader, against a fake resource built beside these tests (tests/runtime/fake_resource.cpp)
+// The loader, against the fake resource both hosts are tested with (tests/host/fake_resource.cpp)
 // and, once it registers its predicates, against libbdds.so itself: what the tables say is
 // all the host learns, the 8th word follows the 4th, and the stubs run through host::call
 // with the slot stack back in place after each.
@@ -47,10 +47,13 @@ TEST_F(Loader, FakeResourceTablesAndStubs) {
     ASSERT_TRUE(r) << why;
     EXPECT_EQ(r->tag, static_cast<std::uint32_t>(BDDS_INTERFACE_TAG));
     EXPECT_TRUE(r->vars1_written);
-    ASSERT_EQ(r->predicates.size(), 4u);
-    const char* names[] = {"fake_add", "fake_sum", "fake_name", "fake_leak"};
-    const int arities[] = {3, 2, 2, 0};
-    for (std::size_t i = 0; i < 4; ++i) {
+    const char* names[] = {"fake_add",        "fake_sum",   "fake_args",
+                           "fake_text",       "fake_raise", "fake_raise_wide",
+                           "fake_raise_term", "fake_fresh", "fake_reset_keeps_args",
+                           "bdd_print_fake",  "fake_bump",  "fake_leak"};
+    const int arities[] = {3, 2, 2, 2, 2, 1, 2, 1, 2, 1, 1, 0};
+    ASSERT_EQ(r->predicates.size(), std::size(names));
+    for (std::size_t i = 0; i < std::size(names); ++i) {
         EXPECT_EQ(r->predicates[i].name, names[i]);
         EXPECT_EQ(r->predicates[i].arity, arities[i]);
     }
@@ -67,9 +70,10 @@ TEST_F(Loader, FakeResourceTablesAndStubs) {
         {"fake_sum([1, 2, 3 | T], S).", "fake_sum([1,2,3|_],6)"},
         {"fake_sum(foo, S).", "fake_sum(foo,0)"},
         {"fake_sum([1, f(x)], S).", "error(type_error(integer,f(x)),context(fake_sum/2,_))"},
-        {"fake_sum([1, -3], S).", "error(domain_error(bdd_variable,-3),context(fake_sum/2,_))"},
-        {"fake_name(abc, N).", "fake_name(abc,3)"},
-        {"fake_name(\"abc\", N).", "error(type_error(atom,[97,98,99]),context(fake_name/2,_))"},
+        {"fake_raise(770, -3).", "error(domain_error(bdd_variable,-3),context(fake_raise/2,_))"},
+        {"fake_text(abc, N).", "fake_text(abc,3)"},
+        {"fake_text(\"abc\", N).", "error(type_error(atom,[97,98,99]),context(fake_text/2,_))"},
+        {"bdd_print_fake(3).", "bdd_print_fake(3)"},
         {"fake_leak.", "fake_leak (leaked)"},
     };
     for (const auto& row : rows) EXPECT_EQ(run(*r, row.goal), row.outcome) << row.goal;

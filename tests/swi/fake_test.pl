@@ -1,4 +1,4 @@
-% The SWI binding over a fake resource of the library's shape (tests/swi/fake): term
+% The SWI binding over the fake resource of the library's shape (tests/host/fake_resource.cpp): term
 % slots and their reset, integer conversion both ways, text, lists and compound terms,
 % every error code and culprit kind, the lock across threads, and output order.
 % Run with -p foreign=<build>/runtime/swi/fake (see run.pl).
@@ -8,6 +8,7 @@
 :- use_module(library(lists)).
 :- use_module(library(process)).
 :- use_module(library(readutil)).
+:- use_module(shell_format).
 
 :- use_foreign_library(foreign(bdds_swi)).
 
@@ -22,16 +23,16 @@ raises(Goal, Formal, PI) :-
 
 :- begin_tests(fake_registration).
 
-% The table's eleven entries and the binding's own bdds_version/1.
+% The table's twelve entries and the binding's own bdds_version/1.
 test(every_table_entry_registered_until_null_stub) :-
     forall(member(PI, [fake_add/3, fake_sum/2, fake_args/2, fake_text/2, fake_raise/2,
                        fake_raise_wide/1, fake_raise_term/2, fake_fresh/1,
-                       fake_reset_keeps_args/2, bdd_print_fake/1, fake_bump/1,
+                       fake_reset_keeps_args/2, bdd_print_fake/1, fake_bump/1, fake_leak/0,
                        bdds_version/1]),
            (   PI = N/A, functor(H, N, A),
                predicate_property(fake_test:H, foreign)
            )),
-    aggregate_all(count, (predicate_property(fake_test:H, foreign), \+ predicate_property(fake_test:H, imported_from(_))), 12).
+    aggregate_all(count, (predicate_property(fake_test:H, foreign), \+ predicate_property(fake_test:H, imported_from(_))), 13).
 
 :- end_tests(fake_registration).
 
@@ -155,6 +156,49 @@ test(error_leaves_binding_usable) :-
     fake_add(2, 3, 5).
 
 :- end_tests(fake_errors).
+
+% Both hosts build their error terms from one table: every code (and one the table does not
+% know), with each kind of culprit, gives the same answer here as in the bdds shell over the
+% same fake resource ($BDDS_SHELL; the test is skipped without it). A refused text
+% (glue_get_string met a NUL) cannot be written in the shell's syntax; both hosts' tests
+% cover it on their own.
+:- begin_tests(fake_errors_both_hosts, [condition(getenv('BDDS_SHELL', _))]).
+
+error_query(Q) :-
+    member(Code, [0x200, 0x300, 0x301, 0x302, 0x303, 0x304, 0x305, 0x306, 0x307, 0x308, 0x309, 0x30a,
+                  0x30b, 0x30c, 0x3ff]),
+    (   format(string(Q), "fake_raise(~d, -7).", [Code])
+    ;   Wide is Code \/ 0x4000, format(string(Q), "fake_raise_wide(~d).", [Wide])
+    ;   member(Flag, [0, 0x2000]), Term is Code \/ Flag, member(C, ["foo", "f(x)", "_"]),
+        format(string(Q), "fake_raise_term(~d, ~s).", [Term, C])
+    ).
+
+swi_answer(Text, Answer) :-
+    term_string(Q, Text, [variable_names(Names)]),
+    catch(( call(Q) -> Outcome = true ; Outcome = false ), E, Outcome = error(E)),
+    with_output_to(string(A0), write_answer(Outcome, Names)),
+    split_string(A0, "", "\n", [Answer]).
+
+test(same_error_terms) :-
+    findall(Q, error_query(Q), Queries),
+    maplist(swi_answer, Queries, Want),
+    getenv('BDDS_SHELL', Shell),
+    absolute_file_name(foreign('libbdds.so'), Lib, [access(read)]),
+    tmp_file_stream(text, Script, Out),
+    forall(member(Q, Queries), format(Out, "~s~n", [Q])),
+    close(Out),
+    setenv('BDDS_LIBRARY', Lib),
+    process_create(Shell, [Script], [stdout(pipe(S)), process(P)]),
+    read_string(S, _, Text), close(S),
+    process_wait(P, _),
+    unsetenv('BDDS_LIBRARY'),
+    delete_file(Script),
+    split_string(Text, "\n", "", Parts), append(Got, [""], Parts),
+    forall(( nth1(I, Queries, Q), nth1(I, Want, W), nth1(I, Got, G), W \== G ),
+           format(user_error, "~s~n  swipl: ~s~n  shell: ~s~n", [Q, W, G])),
+    Got == Want.
+
+:- end_tests(fake_errors_both_hosts).
 
 :- begin_tests(fake_threads).
 

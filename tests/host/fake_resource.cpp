@@ -1,12 +1,17 @@
-// A tiny foreign resource with bdds's shape: sp_main_bdds, three tables ended by a null
-// stub, and stubs that follow the library's stub pattern (block of references, status word,
-// conversions in order, glue_error, unify, reset). Each stub exercises host functions in a
-// way the SWI binding must get right; the plunit suite fake_test.pl drives them.
+// A tiny foreign resource with bdds's shape, loaded by both hosts' tests (tests/swi/fake_test.pl
+// through the SWI binding, tests/runtime through the embedded host and the shell):
+// sp_main_bdds, three tables ended by a null stub, and stubs that follow the library's stub
+// pattern (block of references, status word, conversions in order, glue_error, unify, reset).
+// Each stub exercises host functions in a way a host must get right.
 #include <cstdio>
 #include <cstring>
 #include <thread>
 
 #include "host/host_interface.h"
+
+#if !defined(_WIN32)
+#pragma weak glue_put_text  // the embedded host has no output of its own
+#endif
 
 namespace {
 
@@ -51,7 +56,7 @@ int stub_sum(SP_word* w) {
     int32_t sum = 0, v;
     while (SP_get_list(cursor, head, cursor)) {
         if (!SP_get_integer(head, &v)) {
-            glue_error("fake_sum", 2, 0, 0x303 | BDDS_CULPRIT_REF, static_cast<SP_word>(head));
+            glue_error("fake_sum", 2, 0, BDDS_TYPE_INTEGER | BDDS_CULPRIT_REF, static_cast<SP_word>(head));
             return finish(f, block, 0);
         }
         sum += v;
@@ -71,13 +76,13 @@ int stub_args(SP_word* w) {
     SP_word name;
     int32_t arity, v, sum = 0;
     if (!SP_get_functor(block, &name, &arity)) {
-        glue_error("fake_args", 2, 0, 0x304 | BDDS_CULPRIT_REF, static_cast<SP_word>(block));
+        glue_error("fake_args", 2, 0, BDDS_TYPE_CALLABLE | BDDS_CULPRIT_REF, static_cast<SP_word>(block));
         return finish(f, block, 0);
     }
     for (int i = arity; i >= 1; --i) {
         SP_get_arg(i, block, t);
         if (!SP_get_integer(t, &v)) {
-            glue_error("fake_args", 2, 0, 0x303 | BDDS_CULPRIT_REF, static_cast<SP_word>(t));
+            glue_error("fake_args", 2, 0, BDDS_TYPE_INTEGER | BDDS_CULPRIT_REF, static_cast<SP_word>(t));
             return finish(f, block, 0);
         }
         sum += v;
@@ -111,15 +116,18 @@ int stub_raise(SP_word* w) {
     return finish(f, block, 1);
 }
 
-// fake_raise_wide(Code): reports Code with a culprit value outside 32 bits (2^40 + 5).
+// fake_raise_wide(Code): reports Code with a culprit value outside 32 bits (2^40 + 5), in
+// the word, or by address when Code has BDDS_CULPRIT_WIDE (as a 32-bit library does).
 int stub_raise_wide(SP_word* w) {
     SP_call_frame* f = frame_of(w);
     const SP_term_ref block = SP_new_term_refs(0);
     f->status = 1;
     int32_t code;
     if (!glue_get_integer(f->args[0], &code)) return finish(f, block, 0);
-    const intptr_t wide = (static_cast<intptr_t>(1) << 40) + 5;
-    glue_error("fake_raise_wide", 1, 0, code | BDDS_CULPRIT_VALUE, static_cast<SP_word>(wide));
+    const int64_t wide = (static_cast<int64_t>(1) << 40) + 5;
+    const SP_word word = (code & BDDS_CULPRIT_WIDE) ? reinterpret_cast<SP_word>(&wide)
+                                                    : static_cast<SP_word>(static_cast<intptr_t>(wide));
+    glue_error("fake_raise_wide", 1, 0, code | BDDS_CULPRIT_VALUE, word);
     return finish(f, block, 1);
 }
 
@@ -184,8 +192,13 @@ int stub_print(SP_word* w) {
         return glue_error("bdd_print_fake", 1, 1, BDDS_EXPECTED_INTEGER, f->args[0]), finish(f, block, 0);
     char number[16];
     const int n = std::snprintf(number, sizeof number, "%d\n", v);
-    glue_put_text("fake ", 5);
-    glue_put_text(number, static_cast<size_t>(n));
+#if !defined(_WIN32)
+    if (&glue_put_text != nullptr)
+#endif
+    {
+        glue_put_text("fake ", 5);
+        glue_put_text(number, static_cast<size_t>(n));
+    }
     if (v < 0)
         return glue_error("bdd_print_fake", 1, 1, BDDS_DOMAIN_BDD | BDDS_CULPRIT_VALUE,
                           static_cast<SP_word>(static_cast<intptr_t>(v))),
@@ -207,15 +220,32 @@ int stub_bump(SP_word* w) {
     return finish(f, block, glue_make_integer(block, counter));
 }
 
+// fake_leak: takes a term reference and never gives it back.
+int stub_leak(SP_word* w) {
+    frame_of(w)->status = 1;
+    SP_new_term_ref();
+    return 1;
+}
+
 SP_stub funcs[] = {stub_add,        stub_sum,   stub_args,
                    stub_text,       stub_raise, stub_raise_wide,
                    stub_raise_term, stub_fresh, stub_reset_keeps_args,
-                   stub_print,      stub_bump,  nullptr};
-const char* names[] = {"fake_add",        "fake_sum",   "fake_args",
-                       "fake_text",       "fake_raise", "fake_raise_wide",
-                       "fake_raise_term", "fake_fresh", "fake_reset_keeps_args",
-                       "bdd_print_fake",  "fake_bump",  nullptr};
-int32_t arities[] = {3, 2, 2, 2, 2, 1, 2, 1, 2, 1, 1, -1};
+                   stub_print,      stub_bump,  stub_leak,
+                   nullptr};
+const char* names[] = {"fake_add",
+                       "fake_sum",
+                       "fake_args",
+                       "fake_text",
+                       "fake_raise",
+                       "fake_raise_wide",
+                       "fake_raise_term",
+                       "fake_fresh",
+                       "fake_reset_keeps_args",
+                       "bdd_print_fake",
+                       "fake_bump",
+                       "fake_leak",
+                       nullptr};
+int32_t arities[] = {3, 2, 2, 2, 2, 1, 2, 1, 2, 1, 1, 0, -1};
 int32_t vars0, vars1;
 
 }  // namespace
