@@ -1,4 +1,4 @@
-// The 22 predicates, in registration order: name, arity, argument modes, the argument an
+// The predicates, in registration order: name, arity, argument modes, the argument an
 // entry error blames by default, and the entry function. The registration tables, the
 // stubs, and the names and modes that hosts and tests need are all made from this table.
 // Reading only names, arities and modes in constant expressions uses no entry function, so
@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
+#include <string_view>
 
 #include "host/host.hpp"
 #include "output/output.hpp"
@@ -44,9 +46,7 @@ std::int32_t print_dot_entry(stub_values& v);
 inline bdd arg_bdd(std::int32_t i) { return static_cast<bdd>(i); }
 inline std::int32_t ref_word(bdd r) { return static_cast<std::int32_t>(r); }
 
-inline constexpr int kPredicateCount = 22;
-
-inline constexpr predicate kPredicates[kPredicateCount] = {
+inline constexpr predicate kPredicates[] = {
     {"bdd_rename", 3, "bmo", 2,
      [](stub_values& v) { return ref_word(bdd_rename(arg_bdd(v.i[0]), v.ref[0])); }},
     {"bdd_tagging", 2, "bo", 1, [](stub_values& v) { return ref_word(bdd_tagging(arg_bdd(v.i[0]))); }},
@@ -81,6 +81,16 @@ inline constexpr predicate kPredicates[kPredicateCount] = {
     {"bdd_true", 1, "o", 0, [](stub_values&) { return ref_word(bdd_true()); }},
     {"bdd_false", 1, "o", 0, [](stub_values&) { return ref_word(bdd_false()); }},
 };
+
+inline constexpr int kPredicateCount = static_cast<int>(std::size(kPredicates));
+
+// The row of the predicate called `name`, or null: for code that knows a predicate by name
+// (the trace loader, the soak's generator), so that no mode is written twice.
+constexpr const predicate* predicate_named(std::string_view name) {
+    for (const predicate& p : kPredicates)
+        if (name == p.name) return &p;
+    return nullptr;
+}
 
 constexpr bool modes_fit_arities() {
     for (const predicate& p : kPredicates) {

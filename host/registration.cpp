@@ -1,20 +1,27 @@
-// What the host learns at load: three parallel tables (stub, name, arity) for the 22
-// predicates, ended by a null stub, a null name and -1, handed out by sp_main_bdds. Names
-// and arities come from the predicate table; bdds_stub_i runs its row i.
+// What the host learns at load: three parallel tables (stub, name, arity), one entry a row
+// of the predicate table, ended by a null stub, a null name and -1, handed out by
+// sp_main_bdds. The stub of row I runs row I through run_stub.
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "host/predicates.hpp"
 #include "host/stubs.hpp"
 
 namespace bdds {
 
-SP_stub bdds_funcs[23] = {bdds_stub_0,  bdds_stub_1,  bdds_stub_2,  bdds_stub_3,  bdds_stub_4,  bdds_stub_5,
-                          bdds_stub_6,  bdds_stub_7,  bdds_stub_8,  bdds_stub_9,  bdds_stub_10, bdds_stub_11,
-                          bdds_stub_12, bdds_stub_13, bdds_stub_14, bdds_stub_15, bdds_stub_16, bdds_stub_17,
-                          bdds_stub_18, bdds_stub_19, bdds_stub_20, bdds_stub_21, nullptr};
-
 namespace {
+
+template <std::size_t I>
+int table_stub(SP_word* frame_word) {
+    return run_stub(frame_word, kPredicates[I]);
+}
+
+template <std::size_t... I>
+constexpr std::array<SP_stub, kPredicateCount + 1> stub_column(std::index_sequence<I...>) {
+    return {&table_stub<I>..., nullptr};
+}
+
 template <typename T, typename Column>
 constexpr std::array<T, kPredicateCount + 1> column(Column of, T end) {
     std::array<T, kPredicateCount + 1> c{};
@@ -22,11 +29,14 @@ constexpr std::array<T, kPredicateCount + 1> column(Column of, T end) {
     c[kPredicateCount] = end;
     return c;
 }
+
 }  // namespace
 
-constinit std::array<const char*, 23> bdds_prednames =
+constinit std::array<SP_stub, kPredicateCount + 1> bdds_funcs =
+    stub_column(std::make_index_sequence<kPredicateCount>());
+constinit std::array<const char*, kPredicateCount + 1> bdds_prednames =
     column<const char*>([](const predicate& p) { return p.name; }, nullptr);
-constinit std::array<std::int32_t, 23> bdds_arities =
+constinit std::array<std::int32_t, kPredicateCount + 1> bdds_arities =
     column<std::int32_t>([](const predicate& p) { return static_cast<std::int32_t>(p.arity); }, -1);
 
 // Host-owned storage: the library hands out their addresses and never touches them.
@@ -37,7 +47,7 @@ std::int32_t spfuncvars1;
 
 extern "C" void sp_main_bdds(SP_word* funcs, SP_word* prednames, SP_word* arities, SP_word* vars0,
                              SP_word* tag, SP_word* sixth, SP_word* seventh, SP_word* vars1) {
-    *funcs = reinterpret_cast<SP_word>(bdds::bdds_funcs);
+    *funcs = reinterpret_cast<SP_word>(bdds::bdds_funcs.data());
     *prednames = reinterpret_cast<SP_word>(bdds::bdds_prednames.data());
     *arities = reinterpret_cast<SP_word>(bdds::bdds_arities.data());
     *vars0 = reinterpret_cast<SP_word>(&bdds::spfuncvars0);

@@ -1,6 +1,7 @@
-// The 22 predicate stubs, made from the predicate table: each converts its arguments in
-// order, calls its entry function, unifies the result and gives back every term reference
-// taken during the call. Bad input ends as one glue_error report; no exception leaves a stub.
+// The stub pattern of every predicate (registration.cpp makes one stub a row): it reads
+// its arguments in order, calls its entry function, then unifies the result and gives back
+// every term reference taken during the call. Bad input ends as one glue_error report; no
+// exception leaves a stub.
 #include "host/stubs.hpp"
 
 #include <cerrno>
@@ -62,25 +63,46 @@ struct reporter {
 
 }  // namespace
 
+// One stub call: the term references it takes, what it has read, and where the result goes.
+struct stub_call {
+    SP_call_frame* frame;
+    const predicate& p;
+    SP_term_ref block;
+    reporter report;
+    stub_values v{};
+    int out_ref = -1;
+
+    stub_call(SP_word* frame_word, const predicate& row)
+        : frame(reinterpret_cast<SP_call_frame*>(*frame_word)),
+          p(row),
+          block(SP_new_term_refs(refs_taken(row))),
+          report{row.name, row.arity} {
+        frame->status = 1;
+    }
+    // Every argument but a reference goes through a term slot.
+    static int refs_taken(const predicate& row) {
+        int refs = 0;
+        for (const char* m = row.modes; *m != '\0'; ++m) refs += *m != kModeBdd;
+        return refs;
+    }
+    bool running() const { return !report.reported && frame->status != 0; }
+
+    void read_arguments();
+    std::int32_t call_entry();
+    int finish(std::int32_t result);
+};
+
 // A plain integer (mode i) is read through a term slot with SP_get_integer, whose range is
 // signed, so 2^31..2^32-1 never wrap to a negative number; a reference (mode b) through
 // glue_get_integer, which takes its unsigned range.
-int run_stub(SP_word* frame_word, const predicate& p) {
-    auto* frame = reinterpret_cast<SP_call_frame*>(*frame_word);
-    const char* modes = p.modes;
-    int refs = 0;
-    for (const char* m = modes; *m != '\0'; ++m) refs += *m != kModeBdd;
-    const SP_term_ref block = SP_new_term_refs(refs);
-    frame->status = 1;
-    reporter report{p.name, p.arity};
-    stub_values v{};
-    std::int32_t result = 0;
-    int ints = 0, next_ref = 0, next_slot = 0, out_ref = -1;
-
+void stub_call::read_arguments() {
+    int ints = 0, next_ref = 0, next_slot = 0;
     for (int j = 0; j < p.arity && !report.reported; ++j) {
         const SP_word arg = frame->args[j];
-        const SP_term_ref slot = block + (modes[j] == kModeBdd ? 0 : next_slot++);
-        switch (modes[j]) {
+        const char mode = p.modes[j];
+        const SP_term_ref slot = block + (mode == kModeBdd ? 0 : next_slot++);
+        if (mode != kModeBdd) frame->slots[slot] = arg;
+        switch (mode) {
             case kModeBdd:
                 if (!glue_get_integer(arg, &v.i[ints]))
                     report(j + 1, BDDS_EXPECTED_INTEGER, arg);
@@ -89,7 +111,6 @@ int run_stub(SP_word* frame_word, const predicate& p) {
                 ++ints;
                 break;
             case kModeInt:
-                frame->slots[slot] = arg;
                 if (!SP_get_integer(slot, &v.i[ints])) report(j + 1, BDDS_EXPECTED_INTEGER, arg);
                 ++ints;
                 break;
@@ -99,7 +120,6 @@ int run_stub(SP_word* frame_word, const predicate& p) {
                     report(j + 1, BDDS_EXPECTED_TEXT, arg);
                 } else {
                     v.text = text;
-                    frame->slots[slot] = arg;
                     v.ref[next_ref++] = slot;
                 }
                 break;
@@ -108,26 +128,31 @@ int run_stub(SP_word* frame_word, const predicate& p) {
                 out_ref = static_cast<int>(slot);
                 [[fallthrough]];
             default:  // a list or a map, read by the entry
-                frame->slots[slot] = arg;
                 v.ref[next_ref++] = slot;
                 break;
         }
     }
+}
 
-    if (!report.reported && frame->status != 0) {
-        try {
-            result = p.entry(v);
-        } catch (const input_error& e) {
-            report.input(e, p.entry_arg);
-        } catch (const host_error& e) {
-            report(p.entry_arg, e.code | BDDS_CULPRIT_REF, static_cast<SP_word>(e.file));
-        } catch (const std::bad_alloc&) {
-            report(0, BDDS_RESOURCE_MEMORY, 0);
-        } catch (...) {  // neither bad input nor memory: a fault of the library itself
-            report(0, BDDS_INTERNAL_FAULT, 0);
-        }
+// The entry's result; whatever it throws becomes the call's one report.
+std::int32_t stub_call::call_entry() {
+    try {
+        return p.entry(v);
+    } catch (const input_error& e) {
+        report.input(e, p.entry_arg);
+    } catch (const host_error& e) {
+        report(p.entry_arg, e.code | BDDS_CULPRIT_REF, static_cast<SP_word>(e.file));
+    } catch (const std::bad_alloc&) {
+        report(0, BDDS_RESOURCE_MEMORY, 0);
+    } catch (...) {  // neither bad input nor memory: a fault of the library itself
+        report(0, BDDS_INTERNAL_FAULT, 0);
     }
-    int outcome = !report.reported && frame->status != 0;
+    return 0;
+}
+
+// Unifies the output, puts the status word back and gives back every term reference.
+int stub_call::finish(std::int32_t result) {
+    int outcome = running();
     if (outcome && out_ref >= 0 && !glue_make_integer(out_ref, result)) outcome = 0;
     if (frame->status == 0) {
         outcome = 0;
@@ -135,6 +160,13 @@ int run_stub(SP_word* frame_word, const predicate& p) {
     }
     SP_reset_term_refs(block);
     return outcome;
+}
+
+int run_stub(SP_word* frame_word, const predicate& p) {
+    stub_call call(frame_word, p);
+    call.read_arguments();
+    const std::int32_t result = call.running() ? call.call_entry() : 0;
+    return call.finish(result);
 }
 
 #if !defined(_WIN32)
@@ -160,28 +192,5 @@ std::int32_t print_dot_entry(stub_values& v) {
         code = BDDS_OPEN_EXISTENCE;
     throw host_error{code, v.ref[0]};
 }
-
-int bdds_stub_0(SP_word* w) { return run_stub(w, kPredicates[0]); }
-int bdds_stub_1(SP_word* w) { return run_stub(w, kPredicates[1]); }
-int bdds_stub_2(SP_word* w) { return run_stub(w, kPredicates[2]); }
-int bdds_stub_3(SP_word* w) { return run_stub(w, kPredicates[3]); }
-int bdds_stub_4(SP_word* w) { return run_stub(w, kPredicates[4]); }
-int bdds_stub_5(SP_word* w) { return run_stub(w, kPredicates[5]); }
-int bdds_stub_6(SP_word* w) { return run_stub(w, kPredicates[6]); }
-int bdds_stub_7(SP_word* w) { return run_stub(w, kPredicates[7]); }
-int bdds_stub_8(SP_word* w) { return run_stub(w, kPredicates[8]); }
-int bdds_stub_9(SP_word* w) { return run_stub(w, kPredicates[9]); }
-int bdds_stub_10(SP_word* w) { return run_stub(w, kPredicates[10]); }
-int bdds_stub_11(SP_word* w) { return run_stub(w, kPredicates[11]); }
-int bdds_stub_12(SP_word* w) { return run_stub(w, kPredicates[12]); }
-int bdds_stub_13(SP_word* w) { return run_stub(w, kPredicates[13]); }
-int bdds_stub_14(SP_word* w) { return run_stub(w, kPredicates[14]); }
-int bdds_stub_15(SP_word* w) { return run_stub(w, kPredicates[15]); }
-int bdds_stub_16(SP_word* w) { return run_stub(w, kPredicates[16]); }
-int bdds_stub_17(SP_word* w) { return run_stub(w, kPredicates[17]); }
-int bdds_stub_18(SP_word* w) { return run_stub(w, kPredicates[18]); }
-int bdds_stub_19(SP_word* w) { return run_stub(w, kPredicates[19]); }
-int bdds_stub_20(SP_word* w) { return run_stub(w, kPredicates[20]); }
-int bdds_stub_21(SP_word* w) { return run_stub(w, kPredicates[21]); }
 
 }  // namespace bdds

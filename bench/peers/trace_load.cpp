@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "bench/peers/peer_bench.hpp"
+#include "host/predicates.hpp"
 
 namespace peer {
 
@@ -17,8 +18,7 @@ namespace {
 
 constexpr int kVars = 128;
 
-// The argument modes of each predicate, as its stub reads them: b reference, i integer,
-// t term (a set, a list or a map), s text, o the output.
+// The peer operation of each predicate; its argument modes are the stub's own (kPredicates).
 struct predicate {
     const char* name;
     trace_op op;
@@ -26,30 +26,34 @@ struct predicate {
 };
 constexpr trace_op kPrinting = static_cast<trace_op>(255);
 constexpr trace_op kNoPeer = static_cast<trace_op>(254);
-const predicate predicates[] = {
-    {"bdd_start", trace_op::start, ""},
-    {"bdd_finish", trace_op::finish, ""},
-    {"bdd_maximum", trace_op::maximum, "o"},
-    {"bdd_true", trace_op::true_, "o"},
-    {"bdd_false", trace_op::false_, "o"},
-    {"bdd_variable", trace_op::variable, "io"},
-    {"bdd_and", trace_op::and_, "bbo"},
-    {"bdd_or", trace_op::or_, "bbo"},
-    {"bdd_implies", trace_op::implies, "bbo"},
-    {"bdd_and_list", trace_op::and_list, "to"},
-    {"bdd_iff", trace_op::iff, "ito"},
-    {"bdd_restrict_var", trace_op::restrict_var, "ibo"},
-    {"bdd_restrict", trace_op::restrict_, "ibo"},
-    {"bdd_proj_onto_exists", trace_op::proj_onto, "bto"},
-    {"bdd_rename", trace_op::rename, "bto"},
-    {"bdd_reverse_rename", trace_op::reverse_rename, "bto"},
-    {"bdd_tagging", trace_op::tagging, "bo"},
-    {"bdd_rename_apart", trace_op::rename_apart, "biio"},
-    {"bdd_entailed", trace_op::entailed, "bio"},
-    {"bdd_down", kNoPeer, "bo"},  // BuDDy has no closure under intersection
-    {"bdd_print", kPrinting, "b"},
-    {"bdd_print_dot", kPrinting, "sb"},
+constexpr predicate with_modes(const char* name, trace_op op) {
+    return {name, op, bdds::predicate_named(name)->modes};
+}
+constexpr predicate predicates[] = {
+    with_modes("bdd_start", trace_op::start),
+    with_modes("bdd_finish", trace_op::finish),
+    with_modes("bdd_maximum", trace_op::maximum),
+    with_modes("bdd_true", trace_op::true_),
+    with_modes("bdd_false", trace_op::false_),
+    with_modes("bdd_variable", trace_op::variable),
+    with_modes("bdd_and", trace_op::and_),
+    with_modes("bdd_or", trace_op::or_),
+    with_modes("bdd_implies", trace_op::implies),
+    with_modes("bdd_and_list", trace_op::and_list),
+    with_modes("bdd_iff", trace_op::iff),
+    with_modes("bdd_restrict_var", trace_op::restrict_var),
+    with_modes("bdd_restrict", trace_op::restrict_),
+    with_modes("bdd_proj_onto_exists", trace_op::proj_onto),
+    with_modes("bdd_rename", trace_op::rename),
+    with_modes("bdd_reverse_rename", trace_op::reverse_rename),
+    with_modes("bdd_tagging", trace_op::tagging),
+    with_modes("bdd_rename_apart", trace_op::rename_apart),
+    with_modes("bdd_entailed", trace_op::entailed),
+    with_modes("bdd_down", kNoPeer),  // BuDDy has no closure under intersection
+    with_modes("bdd_print", kPrinting),
+    with_modes("bdd_print_dot", kPrinting),
 };
+static_assert(std::size(predicates) == bdds::kPredicateCount, "every predicate has its peer operation");
 
 // An integer as the binding reads one: -2^31..2^32-1, the upper half wrapping to 32 bits.
 bool read_word(const std::string& s, std::uint32_t& w) {
@@ -199,7 +203,7 @@ bool load_trace(const std::string& path, trace_file& out, std::string& why) {
             const std::string& a = f[j + 1];
             std::uint32_t w = 0;
             switch (p->modes[j]) {
-                case 'b': {
+                case bdds::kModeBdd: {
                     if (!read_word(a, w))
                         return bad("argument " + std::to_string(j + 1) + " is no reference");
                     const auto it = slot_of.find(w);
@@ -209,14 +213,15 @@ bool load_trace(const std::string& path, trace_file& out, std::string& why) {
                     ++refs;
                     break;
                 }
-                case 'i':
+                case bdds::kModeInt:
                     if (!read_word(a, w)) return bad("argument " + std::to_string(j + 1) + " is no integer");
                     (ints == 0 ? c.v : c.n) = static_cast<std::int32_t>(w);
                     ++ints;
                     break;
-                case 't': {
+                case bdds::kModeList:
+                case bdds::kModeMap: {
                     items.clear();
-                    const bool is_map = c.op == trace_op::rename || c.op == trace_op::reverse_rename;
+                    const bool is_map = p->modes[j] == bdds::kModeMap;
                     if (!(is_map ? read_map(a, items) : read_list(a, items)))
                         return bad("argument " + std::to_string(j + 1) + " cannot be read");
                     if (c.op == trace_op::and_list || c.op == trace_op::iff) {  // a set, as the host reads it
@@ -229,7 +234,7 @@ bool load_trace(const std::string& path, trace_file& out, std::string& why) {
                     out.pool.insert(out.pool.end(), items.begin(), items.end());
                     break;
                 }
-                case 'o':
+                case bdds::kModeOut:
                     if (a != "_") {
                         if (!read_word(a, bound)) return bad("the output argument is bound to a non-integer");
                         out_bound = true;
@@ -237,7 +242,7 @@ bool load_trace(const std::string& path, trace_file& out, std::string& why) {
                     break;
             }
         }
-        const bool has_out = arity > 0 && p->modes[arity - 1] == 'o';
+        const bool has_out = arity > 0 && p->modes[arity - 1] == bdds::kModeOut;
         c.result_is_ref = has_out && c.op != trace_op::entailed && c.op != trace_op::maximum;
         if (outcome == "true") {
             if (out_bound) c.expect = trace_expect::equal, c.result = bound;

@@ -3,9 +3,11 @@
 // they answer `true.` whatever references the store hands out; invalid ones are answered with
 // the exact error term of the host's error table.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
+#include "host/predicates.hpp"
 #include "soak/soak.hpp"
 
 namespace soak {
@@ -25,30 +27,29 @@ query make(std::string goals, int count, std::string expected = "true.\n", bool 
     return {goals + ".\n", std::move(expected), count, invalid};
 }
 
-// Argument modes of the predicates with integer-in arguments: i integer, b live function,
-// s file name, t term, o output.
+// The predicates with an integer or text argument in, whose modes are the stub's own
+// (kPredicates: b live function, i integer, s file name, l/m term, o output).
 struct predicate {
     const char* name;
     const char* modes;
 };
-const predicate integer_predicates[] = {
-    {"bdd_rename", "bto"},
-    {"bdd_tagging", "bo"},
-    {"bdd_rename_apart", "biio"},
-    {"bdd_reverse_rename", "bto"},
-    {"bdd_proj_onto_exists", "bto"},
-    {"bdd_iff", "ito"},
-    {"bdd_print", "b"},
-    {"bdd_print_dot", "sb"},
-    {"bdd_and", "bbo"},
-    {"bdd_or", "bbo"},
-    {"bdd_down", "bo"},
-    {"bdd_implies", "bbo"},
-    {"bdd_restrict_var", "ibo"},
-    {"bdd_entailed", "bio"},
-    {"bdd_restrict", "ibo"},
-    {"bdd_variable", "io"},
-};
+constexpr bool reads_integer_or_text(const bdds::predicate& p) {
+    for (const char* m = p.modes; *m != '\0'; ++m)
+        if (*m == bdds::kModeBdd || *m == bdds::kModeInt || *m == bdds::kModeText) return true;
+    return false;
+}
+constexpr auto kIntegerPredicates = [] {
+    constexpr int n = [] {
+        int k = 0;
+        for (const bdds::predicate& p : bdds::kPredicates) k += reads_integer_or_text(p);
+        return k;
+    }();
+    std::array<predicate, n> r{};
+    int k = 0;
+    for (const bdds::predicate& p : bdds::kPredicates)
+        if (reads_integer_or_text(p)) r[k++] = {p.name, p.modes};
+    return r;
+}();
 
 }  // namespace
 
@@ -258,7 +259,7 @@ query generator::invalid() {
 
 // A bad term at one integer-in argument: after it nothing is looked at.
 query generator::bad_argument() {
-    const predicate& p = integer_predicates[below(sizeof integer_predicates / sizeof integer_predicates[0])];
+    const predicate& p = kIntegerPredicates[below(kIntegerPredicates.size())];
     const std::string modes = p.modes;
     std::vector<std::size_t> inputs;
     for (std::size_t i = 0; i < modes.size(); ++i)
