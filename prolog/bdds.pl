@@ -99,10 +99,18 @@ missing_foreign(Missing, Build) :-
     module_property(bdds, file(File)),
     file_directory_name(File, Prolog),
     file_directory_name(Prolog, Root),
-    (   directory_file_path(Root, 'CMakeLists.txt', Lists), exists_file(Lists)
+    (   installed_pack(Root, Pack)
+    ->  Build = pack(Pack, Root)
+    ;   directory_file_path(Root, 'CMakeLists.txt', Lists), exists_file(Lists)
     ->  Build = checkout(Root)
     ;   Build = unknown
     ).
+
+% A pack's folder holds pack.pl and CMakeLists.txt as a checkout does; pack_install copied it.
+installed_pack(Root, Pack) :-
+    directory_file_path(Root, 'pack.pl', Info), exists_file(Info),
+    catch(( pack_property(Pack, directory(Dir)), same_file(Dir, Root) ), _, fail),
+    !.
 
 prolog:message(bdds(not_built(Missing, Build))) -->
     missing(Missing), [nl], build_hint(Build).
@@ -112,6 +120,9 @@ missing(binding(File)) -->
 missing(resource(File)) -->
     [ 'library(bdds): ~w, which the binding loads, does not exist.'-[File] ].
 
+build_hint(pack(Pack, Dir)) -->
+    [ 'The pack ~w in ~w was installed without it: its build by pack_install failed or did not run.'-[Pack, Dir], nl,
+      'pack_rebuild(~w) builds it again and shows why it fails; pack_remove(~w) removes the pack.'-[Pack, Pack] ].
 build_hint(checkout(Root)) -->
     [ 'Build it:  cmake -S ~w -B ~w/build && cmake --build ~w/build'-[Root, Root, Root], nl,
       'and start:  swipl -p library=~w/prolog -p foreign=~w/build'-[Root, Root] ].

@@ -11,6 +11,6 @@ BDDS_TRACE="$out/calls.trace" swipl -p library="$root/prolog" -p foreign="$build
     "$root/bench/traces/calls.pl" >/dev/null
 printf '%s\n' "$root/tests/groundness/programs/lists.pl" "$root/tests/groundness/programs/qsort.pl" \
     > "$out/programs.txt"
-"$root/bench/record_traces.sh" --files="$out/programs.txt" "$build" "$out/groundness" >/dev/null
+sh "$root/bench/record_traces.sh" --files="$out/programs.txt" "$build" "$out/groundness" >/dev/null
 for f in "$out"/groundness/*.trace; do mv "$f" "$out/groundness_$(basename "$f")"; done
 rm -rf "$out/groundness" "$out/programs.txt"

@@ -186,7 +186,8 @@ struct resource {
 // Opens `path`, registers it through sp_main_bdds and walks the tables up to the null stub.
 // On failure returns nothing and says why in `why`.
 std::optional<resource> load_resource(const std::string& path, std::string& why);
-// BDDS_LIBRARY when set, else libbdds.so beside the running executable.
+// BDDS_LIBRARY when set, else libbdds.so beside the running executable, else (an installed
+// shell) the SONAME libbdds.so.MAJOR for the dynamic loader to find.
 std::string default_resource_path();
 
 // ---------------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "bdds_version.h"
 #include "runtime/embedded/embedded.hpp"
 
 #ifdef _WIN32
@@ -53,12 +54,17 @@ std::string default_resource_path() {
     const auto slash = dir.find_last_of("\\/");
     return (slash == std::string::npos ? std::string(".") : dir.substr(0, slash)) + "\\bdds.dll";
 #else
+    // An installed shell has no libbdds.so beside it: the dynamic loader finds the SONAME
+    // through the shell's RUNPATH ($ORIGIN/../lib) or the system's library path.
+    const std::string installed = "libbdds.so." + std::to_string(BDDS_VERSION_MAJOR);
     char exe[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return "libbdds.so";
+    if (n <= 0) return installed;
     std::string dir(exe, static_cast<std::size_t>(n));
     const auto slash = dir.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : dir.substr(0, slash)) + "/libbdds.so";
+    std::string beside =
+        (slash == std::string::npos ? std::string(".") : dir.substr(0, slash)) + "/libbdds.so";
+    return ::access(beside.c_str(), F_OK) == 0 ? beside : installed;
 #endif
 }
 

@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "bdds_version.h"
 #include "runtime/embedded/embedded.hpp"
 
 namespace bdds::embedded {
@@ -92,8 +93,9 @@ TEST_F(Loader, DefaultPathHonoursTheEnvironment) {
     ::setenv("BDDS_LIBRARY", "/opt/x/libbdds.so", 1);
     EXPECT_EQ(default_resource_path(), "/opt/x/libbdds.so");
     ::unsetenv("BDDS_LIBRARY");
+    // Beside the test program there is no libbdds.so: the SONAME, for the loader's search.
     const std::string p = default_resource_path();
-    EXPECT_TRUE(p.ends_with("/libbdds.so")) << p;
+    EXPECT_EQ(p, "libbdds.so." + std::to_string(BDDS_VERSION_MAJOR));
 }
 
 // The real resource, when it registers: exactly the 22 predicates, learnt from its tables.
