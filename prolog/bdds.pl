@@ -271,20 +271,23 @@ not_built_stubs.
 %   @error type_error(integer, X) if F is not an integer, or lies outside -2^31..2^32-1.
 %   @error domain_error(bdd, X) if F is an integer that is no live reference.
 %   @error type_error(integer, X) if an element of Vs is not an integer in -2^31..2^31-1.
+%   @error domain_error(bdd_variable, V) if an element V of Vs lies outside 0..254
+%          (an element from 128 to 254 names no variable of F and changes nothing).
 %   @error type_error(list, Vs) if Vs is a cyclic list.
 %   @error representation_error(max_arity) if Vs has more elements than the reader holds.
 %   @error resource_error(memory) if the store cannot grow.
 
 %!  bdd_rename(+F, +Map, -R) is det.
 %
-%   R is F with each variable I (1 =< I =< the arity of the compound term
-%   Map) renamed to the integer argument I of Map; a target of -1, variable
-%   0 and variables above the arity of Map are quantified away.
+%   R is F with each variable I (1 =< I =< the arity of the term Map)
+%   renamed to the integer argument I of Map; a target of -1, variable 0
+%   and variables above the arity of Map are quantified away. An atom Map
+%   is a term of no arguments: every variable of F is quantified away.
 %
 %   @error instantiation_error if F is unbound.
 %   @error type_error(integer, X) if F is not an integer, or lies outside -2^31..2^32-1.
 %   @error domain_error(bdd, X) if F is an integer that is no live reference.
-%   @error type_error(callable, Map) if Map is not a compound term.
+%   @error type_error(callable, Map) if Map is a number or a string.
 %   @error instantiation_error if Map or one of its arguments is unbound.
 %   @error type_error(integer, X) if an argument of Map is not an integer in -2^31..2^31-1.
 %   @error representation_error(max_arity) if Map has more arguments than the reader holds.
@@ -294,12 +297,14 @@ not_built_stubs.
 %!  bdd_reverse_rename(+F, +Map, -R) is det.
 %
 %   R is F renamed by the inverse of the map of bdd_rename/3: the variable
-%   named by argument I of Map becomes variable I.
+%   named by argument I of Map becomes variable I, and a variable that no
+%   argument names is quantified away. An atom Map is a term of no
+%   arguments: every variable of F is quantified away.
 %
 %   @error instantiation_error if F is unbound.
 %   @error type_error(integer, X) if F is not an integer, or lies outside -2^31..2^32-1.
 %   @error domain_error(bdd, X) if F is an integer that is no live reference.
-%   @error type_error(callable, Map) if Map is not a compound term.
+%   @error type_error(callable, Map) if Map is a number or a string.
 %   @error instantiation_error if Map or one of its arguments is unbound.
 %   @error type_error(integer, X) if an argument of Map is not an integer in -2^31..2^31-1.
 %   @error representation_error(max_arity) if Map has more arguments than the reader holds.

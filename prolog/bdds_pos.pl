@@ -140,6 +140,7 @@ pos_bottom(F) :-
 %!  pos_ground(+Vs, +F0, -F) is det.
 %
 %   F = F0 /\ every variable of Vs (the variables of a ground term).
+%
 %   @error see the module comment for bad variable numbers.
 pos_ground(Vs, F0, F) :-
     check_vars(Vs, pos_ground/3),
@@ -225,6 +226,7 @@ same_key(V-[W]) :- V == W.
 %   its two numbers together. A variable of T1 or T2 must be numbered, even
 %   if it occurs only once (no number is spare for a hidden one). Head
 %   unification of argument I with term T is pos_unify(A, T, [A-I|...], F0, F).
+%
 %   @error existence_error(variable_number, V) for a variable of T1 or T2
 %   that Numbering does not number; domain_error(variable_number_pair, P)
 %   for an element of Numbering that is not Var-N.
@@ -358,6 +360,7 @@ pos_forget(Dead, F, R) :-
 %   takes a temporary from the highest numbers that Args does not name, bound
 %   to the argument's variables and quantified away again. F0 is not looked
 %   at: it may use any number. The same as pos_call_site/2 then pos_apply/4.
+%
 %   @error representation_error(pos_variables) when N > 127 or the call needs
 %   more than 128 variables at once (those of Args and the temporaries).
 %   @error domain_error(pos_argument, A) for an argument of another form.
@@ -380,6 +383,7 @@ pos_call_site(Args, Site) :-
 %
 %   F = F0 /\ Callee applied at the call that Site (from pos_call_site/2)
 %   describes; the same as pos_call/4 with that call's arguments.
+%
 %   @error domain_error(pos_call_site, Site) when Site is not a call site.
 pos_apply(Site, Callee, F0, F) :-
     (   nonvar(Site), Site = site(_, _, _, _)
@@ -489,6 +493,7 @@ link_function(fresh(Vs), T, G) :-
 %   pos_call/4. Each argument gets a temporary above every number that F and
 %   Args use, or, when those do not leave room, among the numbers that
 %   neither uses; the temporaries are then renamed onto 0..N-1.
+%
 %   @error representation_error(pos_variables) when N > 127 or F, Args and
 %   the N temporaries need more than 128 variables.
 pos_call_pattern(Args, F, Pattern) :-
