@@ -1,8 +1,9 @@
 #!/bin/sh
-# The README's pack command on the files of a fresh clone (the checkout's tracked files, as
-# they are in the working tree), into a private HOME: pack_install succeeds, installs into
-# the pack alone, and library(bdds) then loads from /. A copy of the pack without its build
-# says what happened when loaded. Skipped (77) outside a git checkout.
+# The README's pack command into a private HOME: tools/pack.sh makes the pack's archive from
+# the checkout's tracked files (as a fresh clone has them, with the working tree's edits),
+# pack_install builds it and installs into the pack alone, library(bdds) then loads from /,
+# and PlDoc's pages of the pack list no tests, benchmarks or build files. A copy of the pack
+# without its build says what happened when loaded. Skipped (77) outside a git checkout.
 # Usage: pack_install.sh SOURCE_DIR SWIPL
 set -u
 src=$1 swipl=$2
@@ -12,13 +13,12 @@ trap 'rm -rf "$work"' EXIT
 faults=0
 fault() { echo "FAULT: $*"; faults=$((faults + 1)); }
 
-mkdir -p "$work/clone" "$work/home"
-(cd "$src" && git ls-files -z | xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
-    tar --null -T - -cf -) | tar -xf - -C "$work/clone"
+mkdir -p "$work/home"
+archive=$(sh "$src/tools/pack.sh" "$work") || { echo "FAULT: tools/pack.sh failed"; exit 1; }
 unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_DIRS XDG_CONFIG_DIRS SWI_HOME_DIR
 export HOME="$work/home" CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
 
-if ! (cd "$work" && "$swipl" -g "pack_install('file://$work/clone', [interactive(false)])" -t halt) \
+if ! (cd "$work" && "$swipl" -g "pack_install('$archive', [interactive(false)])" -t halt) \
         >"$work/install.log" 2>&1; then
     cat "$work/install.log"
     echo "FAULT: pack_install failed"
@@ -35,6 +35,10 @@ out=$(cd / && "$swipl" -g "$q" -t halt 2>&1)
 info=$(cd / && "$swipl" -g 'pack_info(bdds)' -t halt 2>&1)
 echo "$info" | grep -q '<>' && fault "pack_info shows an empty address: $info"
 echo "$info" | grep -q "Installed version: *$v" || fault "pack_info: $info"
+# The files PlDoc's pack page (/pldoc/pack/bdds/) lists: directory_source_files/3 as it calls it.
+docs=$(cd / && "$swipl" -g "pack_property(bdds, directory(D)), directory_source_files(D, Fs, [recursive(true), if(true)]), forall(member(F, Fs), (atom_concat(D, R, F), writeln(R)))" -t halt 2>&1)
+echo "$docs" | grep -q '^/prolog/bdds.pl$' || fault "the pack's doc pages miss prolog/bdds.pl: $docs"
+echo "$docs" | grep -E '^/(tests|bench|build|tools)/' && fault "the pack's doc pages list the files above"
 
 # The same pack with its build gone, as a failed build leaves it.
 export HOME="$work/home2"
