@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 . tools/apt.sh
 apt_get update -qq
-apt_get install -y --no-install-recommends g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev swi-prolog-nox graphviz libbdd-dev clang libclang-rt-14-dev clang-format
+apt_get install -y --no-install-recommends g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev swi-prolog-nox graphviz libbdd-dev clang libclang-rt-14-dev clang-format pkgconf
 
 # Every C++ file as .clang-format lays it out.
 git ls-files '*.cpp' '*.hpp' '*.h' | xargs clang-format --dry-run --Werror
