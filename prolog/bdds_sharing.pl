@@ -408,8 +408,7 @@ sh_call_pattern(Args, S, Pattern) :-
         bdd_or(S, I, U0),
         foldl(unify_temporary, Temps, Args, U0, U1),
         last(Temps, Hi),
-        length(Slots, Hi),
-        fill_map(Temps, 0, Slots),
+        findall(Slot, ( between(1, Hi, J), slot(Temps, J, Slot) ), Slots),
         Map =.. [m|Slots],
         bdd_rename(U1, Map, R),                   % everything else is quantified away
         bdd_maximum(M),
@@ -418,15 +417,9 @@ sh_call_pattern(Args, S, Pattern) :-
         bdd_and(R, C, Pattern)
     ).
 
-% The map's slot J (variable J) holds the position of J among the temporaries, or -1.
-fill_map([], _, Slots) :-
-    maplist(unused_slot, Slots).
-fill_map([T|Ts], I, Slots) :-
-    nth1(T, Slots, I),
-    I1 is I + 1,
-    fill_map(Ts, I1, Slots).
-
-unused_slot(S) :- ( var(S) -> S = -1 ; true ).
+% Variable J goes to its position among the temporaries, any other is quantified away.
+slot(Temps, J, Slot) :-
+    (   nth0(I, Temps, J) -> Slot = I ; Slot = -1 ).
 
 check_args(Args, Ctx, N) :-
     check_list(Args, Ctx),
