@@ -245,6 +245,7 @@ check_equation(E) :-
 %   and T2 do not unify. Unification is Prolog's, without the occurs check,
 %   as pos_mgu/3 does it: `X = f(X)` makes X ground. Uses no BDD, so an
 %   analyser does it once for each unification of a clause.
+%
 %   @error existence_error(variable_number, V) for a variable of T1 or T2
 %   that Numbering does not number; domain_error(variable_number_pair, P)
 %   for an element of Numbering that is not Var-N.
@@ -293,6 +294,7 @@ binding(Numbering, Ctx, V-Ws, X-Ts) :-
 %   S is S0 after the abstract unification of T1 = T2 (sh_equations/4 then
 %   sh_amgu_list/3); bottom when T1 and T2 do not unify. Head unification of
 %   argument I with term T is sh_unify(A, T, [A-I|...], S0, S).
+%
 %   @error as sh_equations/4.
 sh_unify(T1, T2, Numbering, S0, S) :-
     (   equations(T1, T2, Numbering, sh_unify/5, Eqs)
@@ -356,6 +358,7 @@ sh_project_below(N, S0, S) :-
 %   other variables, each temporary is unified with its argument (sh_amgu/4)
 %   and the temporaries are projected away. Callee's variables from N up are
 %   ignored.
+%
 %   @error representation_error(sharing_variables) when the call needs more
 %   than 128 variables at once.
 sh_call(Callee, Args, S0, S) :-
@@ -395,6 +398,7 @@ place(Callee, N, Temps, Placed) :-
 %   analyser analyses the callee. Args is as for sh_call/4. Each argument
 %   gets a fresh temporary, unified with it; the temporaries are kept and
 %   renamed onto 0..N-1.
+%
 %   @error representation_error(sharing_variables) when the call needs more
 %   than 128 variables at once.
 sh_call_pattern(Args, S, Pattern) :-
