@@ -56,7 +56,9 @@ struct heap_mark {
 
 class term_store {
 public:
-    term_store();
+    // level_step: the room between new cells' levels (a test makes it small, so that every
+    // few bindings renumber the heap).
+    explicit term_store(std::int64_t level_step = std::int64_t{1} << 24);
 
     // Makers.
     word atom(std::string_view text);
@@ -87,19 +89,35 @@ public:
     void reset(heap_mark m);
 
 private:
+    // Every edge of the term graph (a compound to an argument cell, a bound variable to its
+    // value) goes from a higher level to a lower one, so the search for a variable in a term
+    // never enters a cell below the variable's level.
     struct cell {
         term_kind kind;
         std::uint32_t arity;  // compound
         atom_id name;         // compound
+        std::uint32_t seen;   // the occurs check's visit stamp
         std::int64_t value;   // integer value; variable binding (0 unbound); compound's first arg
+        std::int64_t level;
     };
     static bool is_atom_word(word w) { return (w & 3u) == 1u; }
     static std::size_t cell_index(word w) { return static_cast<std::size_t>(w >> 2); }
     static word cell_word(std::size_t i) { return static_cast<word>(i) << 2; }
-    bool occurs(std::size_t var_cell, word t) const;
+    word push_cell(term_kind kind, std::uint32_t arity, atom_id name, std::int64_t value);
+    std::uint32_t child_count(const cell& c) const;
+    word child(const cell& c, std::uint32_t i) const;
+    std::uint32_t next_stamp();
+    bool occurs(std::size_t var_cell, word t);
+    void relevel_all();
     void bind(std::size_t var_cell, word t) { cells_[var_cell].value = static_cast<std::int64_t>(t); }
 
     std::vector<cell> cells_;  // cell 0 is never used
+    std::int64_t level_step_;
+    std::int64_t next_level_ = 0;
+    std::uint32_t stamp_ = 0;
+    bool relevel_pending_ = false;
+    std::vector<std::size_t> found_;  // scratch of the graph walks, kept between calls
+    std::vector<std::pair<std::size_t, std::uint32_t>> path_;
     std::vector<word> args_;
     std::vector<std::string> atoms_;
     std::unordered_map<std::string, atom_id> atom_ids_;

@@ -2,6 +2,9 @@
 // chains of bindings, word validity, heap marks, and terms far deeper than any C stack.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <unordered_set>
+
 #include "runtime/embedded/embedded.hpp"
 
 namespace bdds::embedded {
@@ -115,6 +118,75 @@ TEST_F(Terms, DeepTermsAreSafe) {
     const word v = t.variable();
     EXPECT_FALSE(t.unify(v, t.compound(kDot, {t.integer(1), v})));  // occurs check over a cell
     EXPECT_TRUE(t.unify(v, list));
+}
+
+// The occurs check by brute force: a walk of the whole term through the public readers.
+bool naive_occurs(const term_store& t, word var, word term) {
+    std::vector<word> todo{term};
+    std::unordered_set<word> seen;
+    while (!todo.empty()) {
+        const word w = t.deref(todo.back());
+        todo.pop_back();
+        if (w == t.deref(var)) return true;
+        if (t.kind(w) != term_kind::compound || !seen.insert(w).second) continue;
+        for (std::uint32_t i = 1; i <= t.arity(w); ++i) todo.push_back(t.arg(w, i));
+    }
+    return false;
+}
+
+// Random bindings of variables to terms built from the variables already there, against the
+// brute-force check, with the levels' room wide and with it so narrow that most bindings
+// renumber the heap. Chains of 40,000 bindings in either direction end (each cost its length).
+TEST(OccursCheck, AgreesWithAWalkOfTheWholeTerm) {
+    for (const std::int64_t step : {std::int64_t{1} << 24, std::int64_t{2}}) {
+        term_store t(step);
+        std::mt19937 rng(12345);
+        const atom_id f = t.atom_of(t.atom("f"));
+        std::vector<word> vars;
+        int occurs = 0, bound = 0;
+        for (int round = 0; round < 2000; ++round) {
+            if (vars.size() < 8 || rng() % 3 == 0) vars.push_back(t.variable());
+            std::vector<word> unbound;  // the last variables bound into terms first
+            for (std::size_t i = vars.size(); i-- > 0 && unbound.size() < 4;)
+                if (t.kind(vars[i]) == term_kind::variable) unbound.push_back(vars[i]);
+            if (unbound.empty()) continue;
+            const word v = unbound[rng() % unbound.size()];
+            std::vector<word> holding_v;  // bound variables whose terms hold v: a cycle if used
+            for (const word w : vars)
+                if (t.kind(w) == term_kind::compound && naive_occurs(t, v, w)) holding_v.push_back(w);
+            std::vector<word> args;
+            for (unsigned k = rng() % 3 + 1; k > 0; --k) {
+                const unsigned pick = rng() % 8;
+                args.push_back(pick == 0                          ? t.integer(k)
+                               : pick == 1 && !holding_v.empty() ? holding_v[rng() % holding_v.size()]
+                               : pick < 5                        ? unbound[rng() % unbound.size()]
+                                                                 : vars[rng() % vars.size()]);
+            }
+            const word term = rng() % 4 == 0 ? args[0] : t.compound(f, args);
+            const bool cycle = naive_occurs(t, v, term) && t.deref(term) != t.deref(v);
+            ASSERT_EQ(t.unify(v, term), !cycle) << "round " << round << ", step " << step;
+            (cycle ? occurs : bound) += 1;
+        }
+        EXPECT_GT(occurs, 100);
+        EXPECT_GT(bound, 500);
+    }
+}
+
+TEST(OccursCheck, LongChainsOfBindings) {
+    for (const bool upward : {true, false}) {
+        term_store t;
+        const atom_id f = t.atom_of(t.atom("f"));
+        constexpr int kLinks = 40'000;
+        std::vector<word> x;
+        for (int i = 0; i <= kLinks; ++i) x.push_back(t.variable());
+        for (int i = 0; i < kLinks; ++i) {
+            const std::size_t a = static_cast<std::size_t>(upward ? i + 1 : i), b = upward ? a - 1 : a + 1;
+            ASSERT_TRUE(t.unify(x[a], t.compound(f, {x[b]})));
+        }
+        const word last = x[upward ? 0 : kLinks], first = x[upward ? kLinks : 0];
+        EXPECT_FALSE(t.unify(last, t.compound(f, {first})));
+        EXPECT_TRUE(t.unify(last, t.integer(7)));
+    }
 }
 
 }  // namespace
