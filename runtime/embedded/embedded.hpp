@@ -46,6 +46,7 @@ enum well_known_atom : atom_id {
     kIdentical,     // ==
     kNotIdentical,  // \==
     kMinus,         // -
+    kHalt,          // halt
     kWellKnownCount
 };
 
@@ -217,7 +218,7 @@ struct named_variable {
 };
 
 struct read_result {
-    enum status { term, end_of_file, syntax_error } status;
+    enum status { term, end_of_file, syntax_error, no_memory } status;
     word query = 0;
     std::vector<named_variable> variables;  // in order of first appearance, `_` excluded
     int line = 0;                           // of a syntax error
@@ -233,7 +234,8 @@ public:
     ~reader();
     reader(const reader&) = delete;
     reader& operator=(const reader&) = delete;
-    // Reads the next clause; after a syntax error, input is skipped past the next full stop.
+    // Reads the next clause; after a syntax error, or memory running out (no_memory), input is
+    // skipped past the next full stop.
     read_result read();
     struct impl;
 
@@ -284,6 +286,9 @@ public:
     bool run(std::FILE* in, const std::string& source_name, bool interactive = false);
     // Runs one query already read: its goals, then its answer line.
     void run_query(const read_result& q);
+    // After halt/0 or halt/1 the shell reads nothing more; halt(N) gives the exit status N.
+    bool halted() const { return halted_; }
+    std::optional<int> halt_status() const { return halt_status_; }
 
 private:
     struct lookup_key {
@@ -298,6 +303,8 @@ private:
 
     host& host_;
     std::unordered_map<lookup_key, predicate, key_hash> predicates_;
+    bool halted_ = false;
+    std::optional<int> halt_status_;
 };
 
 }  // namespace bdds::embedded

@@ -1,7 +1,7 @@
-// `bdds [FILE...]`: loads libbdds.so (beside the executable, or $BDDS_LIBRARY), then runs the
-// queries of each FILE in turn, standard input for `-` or when no FILE is given, in one
-// session, prompting with "?- " when standard input is a terminal. Exit status 1 when a syntax error was met
-// or a FILE could not be opened, else 0.
+// `bdds [OPTION]... [FILE]...`: loads libbdds.so (beside the executable, or $BDDS_LIBRARY), then
+// runs the queries of each FILE in turn, standard input for `-` or when no FILE is given, in
+// one session, prompting with "?- " when standard input is a terminal. The usage text below
+// lists the options and the exit statuses.
 #ifdef _WIN32
 #include <io.h>
 #define isatty _isatty
@@ -9,14 +9,77 @@
 #else
 #include <unistd.h>
 #endif
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
+#include "bdds_version.h"
 #include "runtime/embedded/embedded.hpp"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: bdds [OPTION]... [FILE]...\n"
+    "Runs the Prolog queries of each FILE in turn (standard input for -, or when no FILE is\n"
+    "given) in one session of the bdds library, and prints each query's answer as a Prolog\n"
+    "top level does. On a terminal it prompts for each query.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     print this help and exit\n"
+    "      --version  print the version and exit\n"
+    "      --         every later argument is a FILE, even one that starts with -\n"
+    "\n"
+    "Environment:\n"
+    "  BDDS_LIBRARY   the library to load (default: libbdds.so beside this program)\n"
+    "\n"
+    "Exit status: 0; 1 when a FILE could not be read or a query had a syntax error;\n"
+    "2 for an unknown option; halt(N) ends the run at once with N, halt with the status so far.\n";
+
+// Opens a file to read queries from; a directory, which stdio would open and read as empty
+// or fail on, is refused up front with the reason.
+std::FILE* open_queries(const char* path) {
+    std::FILE* f = std::fopen(path, "r");
+    if (f == nullptr) return nullptr;
+    struct stat st {};
+    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return f;
+}
+
+void say_cannot(const char* what, const char* path, int err) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "bdds: cannot %s %s: %s\n", what, path, std::strerror(err));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace bdds::embedded;
+    std::vector<const char*> files;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (!options || a[0] != '-' || a[1] == '\0') {  // a FILE, or - for standard input
+            files.push_back(a);
+        } else if (std::strcmp(a, "-h") == 0 || std::strcmp(a, "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (std::strcmp(a, "--version") == 0) {
+            std::printf("bdds %s\n", BDDS_VERSION);
+            return 0;
+        } else if (std::strcmp(a, "--") == 0) {
+            options = false;
+        } else {
+            std::fprintf(stderr, "bdds: unknown option %s (bdds --help lists the options)\n", a);
+            return 2;
+        }
+    }
+
     install_console();
     shell sh(the_host());
     std::string why;
@@ -28,25 +91,29 @@ int main(int argc, char** argv) {
     int status = 0;
     // On a terminal the shell prompts, as a Prolog top level does; from a pipe or a file it does not.
     const bool terminal = isatty(fileno(stdin)) != 0;
-    auto run_stdin = [&] {
-        if (!sh.run(stdin, "<stdin>", terminal)) status = 1;
+    auto run = [&](std::FILE* in, const char* name, bool interactive) {
+        if (!sh.run(in, name, interactive)) status = 1;
+        if (std::ferror(in)) {
+            say_cannot("read", name, errno);
+            status = 1;
+        }
     };
-    if (argc < 2) run_stdin();
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-") == 0) {
-            run_stdin();
+    if (files.empty()) files.push_back("-");
+    for (const char* file : files) {
+        if (sh.halted()) break;
+        if (std::strcmp(file, "-") == 0) {
+            run(stdin, "<stdin>", terminal);
             continue;
         }
-        std::FILE* f = std::fopen(argv[i], "r");
+        std::FILE* f = open_queries(file);
         if (f == nullptr) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "bdds: cannot open %s: %s\n", argv[i], std::strerror(errno));
+            say_cannot("open", file, errno);
             status = 1;
             continue;
         }
-        if (!sh.run(f, argv[i])) status = 1;
+        run(f, file, false);
         std::fclose(f);
     }
     std::fflush(stdout);
-    return status;
+    return sh.halt_status().value_or(status);
 }

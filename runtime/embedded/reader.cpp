@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "runtime/embedded/embedded.hpp"
 
@@ -412,8 +413,7 @@ public:
             const auto [term, prio] = parse(1200);
             (void)prio;
             const token& t = peek();
-            if (t.what != token::end)
-                throw syntax_error{t.line, t.what == token::error ? t.text : "operator expected"};
+            if (t.what != token::end) fail_at(t, "operator expected");
             take();
             r.status = read_result::term;
             r.query = term;
@@ -423,6 +423,10 @@ public:
             r.line = e.line;
             r.message = e.message;
             skip_clause();
+        } catch (const std::bad_alloc&) {
+            r = read_result{};
+            r.status = read_result::no_memory;
+            skip_clause_without_memory();
         }
         return r;
     }
@@ -447,11 +451,31 @@ private:
         last_was_end_ = t.what == token::end || t.what == token::eof;
         return t;
     }
+    // The input ending inside a clause says so, whatever was expected there.
     [[noreturn]] void fail_at(const token& t, const char* message) {
-        throw syntax_error{t.line, t.what == token::error ? t.text : std::string(message)};
+        throw syntax_error{t.line, t.what == token::error ? t.text
+                                   : t.what == token::eof ? "unexpected end of file"
+                                                          : std::string(message)};
     }
     void skip_clause() {
         while (!last_was_end_) take();
+    }
+    // Tokens need memory: the rest of the clause is skipped a character at a time, to a full
+    // stop followed by layout (one inside quotes ends it early, as a syntax error's skip may).
+    void skip_clause_without_memory() {
+        vars_.clear();
+        vars_.shrink_to_fit();
+        var_index_.clear();
+        depth_ = 0;
+        const bool ended =
+            last_was_end_ || (ahead_ && (ahead_->what == token::end || ahead_->what == token::eof));
+        ahead_.reset();
+        if (ended) return;
+        for (int c = src_.get(); c != EOF; c = src_.get()) {
+            const int after = c == '.' ? src_.peek() : 0;
+            if (c == '.' && (after == EOF || is_layout(after) || after == '%')) break;
+        }
+        last_was_end_ = true;
     }
 
     struct depth_guard {

@@ -3,6 +3,8 @@
 // `true.`, the bindings of the named variables, `false.` or `ERROR: ` and the error term.
 // The term heap is reset to its mark after every clause, so a long script runs in the space
 // of its largest query. All output goes through stdio's stdout, as the resource's does.
+#include <new>
+
 #include "runtime/embedded/embedded.hpp"
 
 namespace bdds::embedded {
@@ -15,20 +17,44 @@ void shell::add_predicates(const resource& r) {
     }
 }
 
+namespace {
+
+// The answer line of a query, on a line of its own whatever the query printed.
+void print_answer(const char* line) {
+    if (!console_at_line_start()) std::fputc('\n', stdout);
+    std::fputs(line, stdout);
+    std::fputc('\n', stdout);
+}
+
+// Made without the heap, which is what ran out.
+constexpr const char* kNoMemory = "ERROR: error(resource_error(memory),_)";
+
+}  // namespace
+
+// Memory running out while a clause is read or run ends that query with resource_error(memory);
+// the heap goes back to its mark and the next clause runs.
 bool shell::run(std::FILE* in, const std::string& source_name, bool interactive) {
     term_store& t = host_.terms();
     reader rd(in, t, interactive);
     bool clean = true;
-    for (;;) {
+    while (!halted_) {
         const heap_mark mark = t.mark();
-        const read_result r = rd.read();
-        if (r.status == read_result::end_of_file) break;
-        if (r.status == read_result::syntax_error) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "%s:%d: syntax error: %s\n", source_name.c_str(), r.line, r.message.c_str());
-            clean = false;
-        } else {
-            run_query(r);
+        try {
+            const read_result r = rd.read();
+            if (r.status == read_result::end_of_file) break;
+            if (r.status == read_result::syntax_error) {
+                std::fflush(stdout);
+                std::fprintf(stderr, "%s:%d: syntax error: %s\n", source_name.c_str(), r.line,
+                             r.message.c_str());
+                clean = false;
+            } else if (r.status == read_result::no_memory) {
+                print_answer(kNoMemory);
+            } else {
+                run_query(r);
+            }
+        } catch (const std::bad_alloc&) {
+            t.reset(mark);
+            print_answer(kNoMemory);
         }
         t.reset(mark);
     }
@@ -45,6 +71,7 @@ void shell::run_query(const read_result& q) {
     }
     word error = 0;
     const call_outcome outcome = solve(goal, error);
+    if (halted_) return;  // halt answers nothing
     std::string line;
     if (outcome == call_outcome::error) {
         line = "ERROR: " + format_term(t, error, true);
@@ -58,9 +85,7 @@ void shell::run_query(const read_result& q) {
         }
         line += line.empty() ? "true." : ".";
     }
-    if (!console_at_line_start()) std::fputc('\n', stdout);
-    std::fputs(line.c_str(), stdout);
-    std::fputc('\n', stdout);
+    print_answer(line.c_str());
 }
 
 call_outcome shell::solve(word goal, word& error) {
@@ -84,6 +109,22 @@ call_outcome shell::solve(word goal, word& error) {
             todo.push_back(t.arg(g, 2));
             todo.push_back(t.arg(g, 1));
             continue;
+        }
+        if (name == kHalt && n <= 1) {
+            if (n == 1) {
+                const word status = t.deref(t.arg(g, 1));
+                const word context = t.compound(
+                    kContext,
+                    {t.compound(kSlash, {term_store::atom_word(kHalt), t.integer(1)}), t.variable()});
+                if (t.kind(status) == term_kind::variable)
+                    return raise(t.atom("instantiation_error"), context);
+                if (t.kind(status) != term_kind::integer)
+                    return raise(t.compound(t.atom_of(t.atom("type_error")), {t.atom("integer"), status}),
+                                 context);
+                halt_status_ = static_cast<int>(t.integer_value(status) & 0xFF);  // as the system keeps it
+            }
+            halted_ = true;
+            return call_outcome::success;
         }
         if (n == 0 && name == kTrue) continue;
         if (n == 0 && name == kFail) return call_outcome::failure;

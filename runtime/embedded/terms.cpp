@@ -26,8 +26,9 @@ constexpr std::int64_t kLevelLimit = std::int64_t{1} << 61;
 
 term_store::term_store(std::int64_t level_step) : level_step_(std::max<std::int64_t>(level_step, 1)) {
     cells_.push_back({term_kind::variable, 0, 0, 0, 0, 0});  // index 0: word 0 is never a term
-    static const char* const names[kWellKnownCount] = {"[]",   ".",  "error", "context", "/",  ",",    "true",
-                                                       "fail", "nl", "write", "=",       "==", "\\==", "-"};
+    static const char* const names[kWellKnownCount] = {"[]", ".",    "error", "context", "/",
+                                                       ",",  "true", "fail",  "nl",      "write",
+                                                       "=",  "==",   "\\==",  "-",       "halt"};
     for (const char* n : names) atom(n);
 }
 
@@ -104,7 +105,8 @@ std::uint32_t term_store::child_count(const cell& c) const {
 }
 
 word term_store::child(const cell& c, std::uint32_t i) const {
-    return c.kind == term_kind::compound ? args_[static_cast<std::size_t>(c.value) + i] : static_cast<word>(c.value);
+    return c.kind == term_kind::compound ? args_[static_cast<std::size_t>(c.value) + i]
+                                         : static_cast<word>(c.value);
 }
 
 std::uint32_t term_store::next_stamp() {

@@ -159,7 +159,8 @@ TEST_F(ReaderWriter, SyntaxErrorsAndRecovery) {
         {"a b.", 1, "operator expected"},
         {"a = b = c.", 1, "operator expected"},
         {"f(", 1, "unexpected end of file"},
-        {"x", 1, "operator expected"},
+        {"x", 1, "unexpected end of file"},  // a whole term, but the input ends before its full stop
+        {"f(a,\n  [b", 2, "unexpected end of file"},
         {"\n\n'abc\n", 3, "unterminated quoted atom"},
         {"\"abc\n", 1, "unterminated string"},
         {"/* never closed", 1, "unterminated block comment"},

@@ -157,7 +157,7 @@ TEST(OccursCheck, AgreesWithAWalkOfTheWholeTerm) {
             std::vector<word> args;
             for (unsigned k = rng() % 3 + 1; k > 0; --k) {
                 const unsigned pick = rng() % 8;
-                args.push_back(pick == 0                          ? t.integer(k)
+                args.push_back(pick == 0                         ? t.integer(k)
                                : pick == 1 && !holding_v.empty() ? holding_v[rng() % holding_v.size()]
                                : pick < 5                        ? unbound[rng() % unbound.size()]
                                                                  : vars[rng() % vars.size()]);
