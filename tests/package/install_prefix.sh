@@ -22,14 +22,18 @@ out=$(cd / && "$prefix/bin/bdds" "$prefix/q.pl" 2>&1)
 
 [ "$(readelf -d "$lib/libbdds.so.$v" | sed -n 's/.*(SONAME).*\[\(.*\)\]$/\1/p')" = "libbdds.so.${v%%.*}" ] ||
     fault "installed libbdds has no SONAME libbdds.so.${v%%.*}"
+sh "$src/tests/host/check_exports.sh" "$lib/libbdds.so.$v" >/dev/null || fault "installed libbdds: $(sh "$src/tests/host/check_exports.sh" "$lib/libbdds.so.$v")"
 
 if [ -n "$swipl" ]; then
     q='use_module(library(bdds)), bdd_variable(7, X), with_output_to(string(S), bdd_print(X)), S == "(7)\n", bdds_version(V), write(V), nl'
     out=$(cd / && "$swipl" --no-packs -p library="$prefix/share/bdds/prolog" -p foreign="$lib" -g "$q" -t halt 2>&1)
     [ "$out" = "$v" ] || fault "swipl -p library=... -p foreign=... from the prefix: $out"
-    out=$(cd / && "$swipl" --no-packs -p library="$prefix/share/bdds/prolog" -p foreign="$lib" \
-        -g 'use_module(library(bdds_pos)), pos_bottom(_)' -t halt 2>&1)
-    [ -z "$out" ] || fault "library(bdds_pos) from the prefix: $out"
+    for m in "$src"/prolog/*.pl; do
+        m=$(basename "$m" .pl)
+        out=$(cd / && "$swipl" --no-packs -p library="$prefix/share/bdds/prolog" -p foreign="$lib" \
+            -g "use_module(library($m))" -t halt 2>&1)
+        [ -z "$out" ] || fault "library($m) from the prefix: $out"
+    done
 fi
 
 # examples/store_tour.cpp against the installed headers and archive, as the README says.
