@@ -19,6 +19,7 @@ lib=$(dirname "$(find "$prefix" -name "libbdds.so.$v" | head -n 1)")
 echo 'bdd_variable(1, X), bdd_variable(2, Y), bdd_and(X, Y, Z), bdd_print(Z).' >"$prefix/q.pl"
 out=$(cd / && "$prefix/bin/bdds" "$prefix/q.pl" 2>&1)
 [ "$(echo "$out" | head -n 1)" = "(1 2)" ] || fault "installed shell: $out"
+[ "$("$prefix/bin/bdds" --version 2>&1)" = "bdds $v" ] || fault "installed bdds --version: $("$prefix/bin/bdds" --version 2>&1)"
 
 [ "$(readelf -d "$lib/libbdds.so.$v" | sed -n 's/.*(SONAME).*\[\(.*\)\]$/\1/p')" = "libbdds.so.${v%%.*}" ] ||
     fault "installed libbdds has no SONAME libbdds.so.${v%%.*}"

@@ -24,11 +24,8 @@ for link in libbdds.so libbdds.so.$major; do
     [ "$(readlink -f "$dir/$link")" = "$(readlink -f "$lib")" ] || fault "$dir/$link does not lead to $lib"
 done
 
-if out=$("$shell" --version 2>/dev/null); then
-    [ "$(echo "$out" | head -n 1)" = "bdds $v" ] || fault "bdds --version says '$(echo "$out" | head -n 1)', not 'bdds $v'"
-else
-    echo "note: the shell does not answer --version yet"
-fi
+out=$("$shell" --version 2>&1) || fault "bdds --version exits with $?"
+[ "$(echo "$out" | head -n 1)" = "bdds $v" ] || fault "bdds --version says '$(echo "$out" | head -n 1)', not 'bdds $v'"
 
 if [ -n "$swipl" ]; then
     p=$("$swipl" --no-packs -p library="$src/prolog" -p foreign="$build" \
