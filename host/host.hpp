@@ -39,6 +39,9 @@ bdd bdd_rename(bdd f, SP_term_ref map);
 bdd bdd_reverse_rename(bdd f, SP_term_ref map);
 bdd bdd_iff_conj_list(int v, SP_term_ref vars);
 bdd bdd_and_list(SP_term_ref vars);
+// Entries that no predicate of the table calls yet; an error names the argument in this
+// order (V of bdd_abstract_unify_list is the second, as V of bdd_iff/3 is its first), else
+// the argument of the list or map.
 bdd bdd_abstract_unify_list(bdd f, int v, SP_term_ref vars, int thresh);
 bdd bdd_abstract_exit_term(bdd f, bdd g, SP_term_ref map, int thresh);
 

@@ -42,9 +42,10 @@ namespace {
 
 [[noreturn]] void bad_variable(std::int64_t v) { throw input_error{input_fault::domain_bdd_variable, v}; }
 
-// The variable argument V of bdd_iff/3 (its first), as against an element of its list.
-void check_first_variable(int v) {
-    if (!is_variable(v)) throw input_error{input_fault::domain_bdd_variable, v, false, 1};
+// A variable argument V that stands apart from the list of variables beside it: a bad V
+// blames its own argument, argno, a bad element the list's (the entry's default).
+void check_variable_argument(int v, int argno) {
+    if (!is_variable(v)) throw input_error{input_fault::domain_bdd_variable, v, false, argno};
 }
 
 // Reads a list of variables into mapping[0..n-1] as a set: ascending, each once.
@@ -90,7 +91,7 @@ bdd bdd_reverse_rename(bdd f, SP_term_ref map) {
 }
 
 bdd bdd_iff_conj_list(int v, SP_term_ref vars) {
-    check_first_variable(v);
+    check_variable_argument(v, 1);
     const int n = read_variable_set(vars);
     return iff_conj_array(v, n, mapping);
 }
@@ -101,7 +102,7 @@ bdd bdd_and_list(SP_term_ref vars) {
 }
 
 bdd bdd_abstract_unify_list(bdd f, int v, SP_term_ref vars, int thresh) {
-    if (!is_variable(v)) bad_variable(v);
+    check_variable_argument(v, 2);
     const int n = read_variable_set(vars);
     return abstract_unify(f, v, n, mapping, thresh);
 }

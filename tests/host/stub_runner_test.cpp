@@ -7,6 +7,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "host/predicates.hpp"
 #include "host/stubs.hpp"
@@ -54,6 +55,61 @@ TEST(StubRunner, EachFailureOfAnEntryIsItsOwnError) {
         EXPECT_EQ(embedded::format_term(t, c.error, true), row.error);
         EXPECT_TRUE(c.stack_intact && c.status_intact) << row.p.name;
     }
+}
+
+// The two entries that read a term beside a function, run as predicates would run them
+// (argument order as in their signatures, the list or map the default culprit): results as
+// the array operations give them, and bad input blamed as bdd_iff/3 blames it.
+std::int32_t unify_entry(stub_values& v) {
+    return ref_word(bdd_abstract_unify_list(arg_bdd(v.i[0]), v.i[1], v.ref[0], v.i[2]));
+}
+std::int32_t exit_entry(stub_values& v) {
+    return ref_word(bdd_abstract_exit_term(arg_bdd(v.i[0]), arg_bdd(v.i[1]), v.ref[0], v.i[2]));
+}
+
+TEST(StubRunner, AbstractEntriesReadTheirTermsAndBlameAsBddIff) {
+    embedded::host& h = embedded::the_host();
+    embedded::term_store& t = h.terms();
+    const predicate unify{"t_unify", 5, "bilio", 3, unify_entry}, exit{"t_exit", 5, "bbmio", 3, exit_entry};
+    initRep();
+    const bdd f = glb(make_node(2, 1, 0), make_node(6, 0, 1)),
+              g = lub(make_node(1, 1, 0), make_node(3, 1, 0));
+    const std::int32_t set[] = {2, 4}, map[] = {-1, 5, 7, 0};
+    const std::string F = std::to_string(f), G = std::to_string(g);
+    const struct {
+        const predicate& p;
+        std::string goal;
+        std::string answer;
+        int argno;
+    } rows[] = {
+        {unify, "t_unify(" + F + ", 3, [4, 2, 4], 5, X)", std::to_string(abstract_unify(f, 3, 2, set, 5)), 0},
+        {unify, "t_unify(" + F + ", 200, [1], 5, X)", "domain_error(bdd_variable,200)", 2},
+        {unify, "t_unify(" + F + ", 3, [2, 200], 5, X)", "domain_error(bdd_variable,200)", 3},
+        {unify, "t_unify(" + F + ", 3, [2, a], 5, X)", "type_error(integer,a)", 3},
+        {exit, "t_exit(" + F + ", " + G + ", m(5, 7, 0), 6, X)",
+         std::to_string(abstract_exit(f, g, 3, map, 6)), 0},
+        {exit, "t_exit(" + F + ", " + G + ", m(5, 7, 200), 6, X)", "domain_error(bdd_variable,200)", 3},
+        {exit, "t_exit(" + F + ", " + G + ", m(5, a, 0), 6, X)", "type_error(integer,a)", 3},
+        {exit, "t_exit(" + F + ", " + G + ", 5, 6, X)", "type_error(callable,5)", 3},
+    };
+    for (const auto& row : rows) {
+        const embedded::read_result q = embedded::read_from_string(row.goal + ".", t);
+        ASSERT_EQ(q.status, embedded::read_result::term) << q.message;
+        std::vector<embedded::word> args;
+        for (std::uint32_t i = 1; i <= t.arity(q.query); ++i) args.push_back(t.arg(q.query, i));
+        current = &row.p;
+        const embedded::call_result c = h.call(current_stub, args);
+        if (row.argno == 0) {
+            ASSERT_EQ(c.outcome, embedded::call_outcome::success) << row.goal;
+            EXPECT_EQ(embedded::format_term(t, args[4], true), row.answer) << row.goal;
+        } else {
+            ASSERT_EQ(c.outcome, embedded::call_outcome::error) << row.goal;
+            EXPECT_NE(embedded::format_term(t, c.error, true).find(row.answer), std::string::npos)
+                << row.goal;
+            EXPECT_EQ(h.last_argno(), row.argno) << row.goal;
+        }
+    }
+    check_store();
 }
 
 }  // namespace
