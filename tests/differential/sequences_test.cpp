@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "differential/harness.hpp"
+#include "oracle/seeded.hpp"
 #include "projection/projection.hpp"
 
 namespace bdds::differential {
@@ -57,7 +58,7 @@ TEST_F(Differential, RandomSequencesMatchBuDDyExactly) {
         if (e.mismatches != 0) break;
     }
     std::printf(
-        "differential: seed %llu (BDDS_SEED), %d sequences, %ld operations of %zu kinds, "
+        "differential: BDDS_SEED=%llu, %d sequences, %ld operations of %zu kinds, "
         "%d to %d variables, largest result %d nodes\n",
         static_cast<unsigned long long>(seed), run, operations, ops.size(), narrowest, widest, largest);
 }
@@ -65,7 +66,7 @@ TEST_F(Differential, RandomSequencesMatchBuDDyExactly) {
 // The oracle's two routes to a renaming must agree where both apply: bdd_replace for maps that
 // are one to one, substitution through bi-implications for any map.
 TEST_F(Differential, OracleRenamingRoutesAgree) {
-    oracle::rng r{oracle::test_seed(77)};
+    oracle::seeded_rng r(77);
     initRep();
     peer::clear();
     engine e(r.next(), 0, 128);

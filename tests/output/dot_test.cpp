@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "oracle/oracle.hpp"
+#include "oracle/seeded.hpp"
 #include "output/output.hpp"
 
 namespace bdds {
@@ -238,14 +239,13 @@ TEST_F(GraphExport, SharedNodeIsDeclaredOnceWithBothIncomingEdges) {
 }
 
 TEST_F(GraphExport, RandomExportsRebuildTheirFunction) {
-    const std::uint64_t seed = oracle::test_seed(0xd07);
-    oracle::rng r{seed};
+    oracle::seeded_rng r(0xd07);
     for (int iter = 0; iter < 40; ++iter) {
         const int k = 1 + static_cast<int>(r.below(10));
         const std::vector<int> vars = oracle::random_vars(r, k);
         const oracle::table t = oracle::random_table(r, k);
         const bdd f = oracle::from_table(t, vars);
-        const std::string context = "seed " + std::to_string(seed) + " table " + oracle::show(t);
+        const std::string context = "table " + oracle::show(t);
         const auto before = reachable(f);
         char file[32];
         std::snprintf(file, sizeof file, "f%d.dot", iter);  // "f" + to_string draws a false GCC 12 warning

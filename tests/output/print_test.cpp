@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "oracle/oracle.hpp"
+#include "oracle/seeded.hpp"
 #include "output/output.hpp"
 
 namespace bdds {
@@ -125,8 +126,7 @@ TEST(TextRendering, ScanMatchesANaiveRendering) {
                 if (w != v) bitset_add((signs & 2) ? t : e, w);
                 paths.emplace_back(t, e);
             }
-    const std::uint64_t seed = oracle::test_seed(0x5ca9);
-    oracle::rng r{seed};
+    oracle::seeded_rng r(0x5ca9);
     for (int i = 0; i < 2000; ++i) {
         const std::uint64_t density = r.below(17);  // out of 16: from empty to every variable
         bitset t = emptyset, e = emptyset;
@@ -139,10 +139,10 @@ TEST(TextRendering, ScanMatchesANaiveRendering) {
     std::istringstream out(GetCapturedStdout());
     std::string line;
     for (const auto& [t, e] : paths) {
-        ASSERT_TRUE(std::getline(out, line)) << "seed " << seed;
-        ASSERT_EQ(line + '\n', naive_line(t, e)) << "seed " << seed;
+        ASSERT_TRUE(std::getline(out, line));
+        ASSERT_EQ(line + '\n', naive_line(t, e));
     }
-    EXPECT_FALSE(std::getline(out, line)) << "seed " << seed;
+    EXPECT_FALSE(std::getline(out, line));
 }
 
 // One printed line read back as a cube; false when it is not "(l1 l2 ...)\n" with
@@ -167,8 +167,7 @@ bool read_cube(const std::string& line, std::vector<std::pair<int, bool>>& lits)
 }
 
 TEST(TextRendering, PathsReadBackAsCubesGiveTheTruthTable) {
-    const std::uint64_t seed = oracle::test_seed(0x7e47);
-    oracle::rng r{seed};
+    oracle::seeded_rng r(0x7e47);
     initRep();
     for (int iter = 0; iter < 300; ++iter) {
         const int k = 1 + static_cast<int>(r.below(10));
@@ -178,7 +177,7 @@ TEST(TextRendering, PathsReadBackAsCubesGiveTheTruthTable) {
         CaptureStdout();
         printOut(f);
         const std::string out = GetCapturedStdout();
-        const std::string context = "seed " + std::to_string(seed) + " table " + oracle::show(t);
+        const std::string context = "table " + oracle::show(t);
         if (IS_TERMINAL(f)) {
             EXPECT_EQ(out, f == 1 ? "TRUE" : "FALSE") << context;
             continue;

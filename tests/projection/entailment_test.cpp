@@ -7,6 +7,7 @@
 
 #include "oracle/oracle.hpp"
 #include "oracle/projection_oracle.hpp"
+#include "oracle/seeded.hpp"
 #include "oracle/support.hpp"
 #include "projection/projection.hpp"
 
@@ -26,9 +27,7 @@ bitset set_of(std::vector<int> vars) {
 }
 
 TEST(Entailment, VarEntailedAndVarsEntailedEqualTheTable) {
-    const std::uint64_t seed = oracle::test_seed(34001);
-    SCOPED_TRACE(testing::Message() << "BDDS_SEED=" << seed);
-    oracle::rng r{seed};
+    oracle::seeded_rng r(34001);
     int entailed = 0;
     for (int round = 0; round < 3; ++round) {
         initRep();

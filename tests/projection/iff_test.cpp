@@ -7,6 +7,7 @@
 
 #include "oracle/oracle.hpp"
 #include "oracle/projection_oracle.hpp"
+#include "oracle/seeded.hpp"
 #include "oracle/support.hpp"
 #include "projection/projection.hpp"
 
@@ -67,9 +68,7 @@ TEST(IffConjArray, MakesOneNodePerStepInAFreshStore) {
 }
 
 TEST(IffConjArray, EqualsTheTableOfTheBiImplication) {
-    const std::uint64_t seed = oracle::test_seed(33001);
-    SCOPED_TRACE(testing::Message() << "BDDS_SEED=" << seed);
-    oracle::rng r{seed};
+    oracle::seeded_rng r(33001);
     initRep();
     for (int n = 0; n < 400; ++n) {
         const std::vector<int> vars = oracle::random_vars(r, 1 + static_cast<int>(r.below(12)));
@@ -127,9 +126,7 @@ TEST(IffConjArrayDeathTest, OrderTestsStopTheProcessWithTheirOwnText) {
 #endif
 
 TEST(AbstractUnify, EqualsTheProjectedConjunctionWithTheBiImplication) {
-    const std::uint64_t seed = oracle::test_seed(33002);
-    SCOPED_TRACE(testing::Message() << "BDDS_SEED=" << seed);
-    oracle::rng r{seed};
+    oracle::seeded_rng r(33002);
     initRep();
     for (int n = 0; n < 300; ++n) {
         const std::vector<int> vars = oracle::random_vars(r, 1 + static_cast<int>(r.below(11)));
@@ -151,9 +148,7 @@ TEST(AbstractUnify, EqualsTheProjectedConjunctionWithTheBiImplication) {
 }
 
 TEST(AbstractExit, EqualsTheProjectedConjunctionWithTheRenamedFunction) {
-    const std::uint64_t seed = oracle::test_seed(33003);
-    SCOPED_TRACE(testing::Message() << "BDDS_SEED=" << seed);
-    oracle::rng r{seed};
+    oracle::seeded_rng r(33003);
     initRep();
     for (int n = 0; n < 300; ++n) {
         const std::vector<int> vf = oracle::random_vars(r, 1 + static_cast<int>(r.below(6)));

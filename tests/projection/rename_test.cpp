@@ -9,6 +9,7 @@
 
 #include "oracle/oracle.hpp"
 #include "oracle/projection_oracle.hpp"
+#include "oracle/seeded.hpp"
 #include "projection/projection.hpp"
 
 namespace bdds {
@@ -38,9 +39,7 @@ function random_function(oracle::rng& r, int max_vars) {
 bdd expected(const oracle::function_table& ft) { return from_table(ft.t, ft.vars); }
 
 TEST(RenameArray, EqualsTheRenamedTable) {
-    const std::uint64_t seed = oracle::test_seed(32001);
-    SCOPED_TRACE(testing::Message() << "BDDS_SEED=" << seed);
-    oracle::rng r{seed};
+    oracle::seeded_rng r(32001);
     for (int round = 0; round < 3; ++round) {
         initRep();
         for (int n = 0; n < 300; ++n) {
@@ -64,9 +63,7 @@ TEST(RenameArray, EqualsTheRenamedTable) {
 }
 
 TEST(IteVar, AllThreeFormsEqualTheIfThenElseTable) {
-    const std::uint64_t seed = oracle::test_seed(32002);
-    SCOPED_TRACE(testing::Message() << "BDDS_SEED=" << seed);
-    oracle::rng r{seed};
+    oracle::seeded_rng r(32002);
     initRep();
     for (int n = 0; n < 300; ++n) {
         const std::vector<int> vars = oracle::random_vars(r, 1 + static_cast<int>(r.below(10)));
@@ -110,9 +107,7 @@ TEST(IteVar, AllThreeFormsEqualTheIfThenElseTable) {
 }
 
 TEST(ReverseRenameArray, SendsTheVariableAtPositionIToI) {
-    const std::uint64_t seed = oracle::test_seed(32003);
-    SCOPED_TRACE(testing::Message() << "BDDS_SEED=" << seed);
-    oracle::rng r{seed};
+    oracle::seeded_rng r(32003);
     initRep();
     for (int n = 0; n < 300; ++n) {
         const function fn = random_function(r, 10);
@@ -136,9 +131,7 @@ TEST(ReverseRenameArray, SendsTheVariableAtPositionIToI) {
 }
 
 TEST(Tagging, MovesEveryVariableUpBy64) {
-    const std::uint64_t seed = oracle::test_seed(32004);
-    SCOPED_TRACE(testing::Message() << "BDDS_SEED=" << seed);
-    oracle::rng r{seed};
+    oracle::seeded_rng r(32004);
     initRep();
     std::vector<int> map(MAXVAR, kPoison);
     for (int i = 0; i <= 64; ++i) map[static_cast<std::size_t>(i)] = i + 64;
@@ -152,9 +145,7 @@ TEST(Tagging, MovesEveryVariableUpBy64) {
 }
 
 TEST(RenameApart, AddsTheOffsetUpToTheBoundOrRefusesTheTarget) {
-    const std::uint64_t seed = oracle::test_seed(32005);
-    SCOPED_TRACE(testing::Message() << "BDDS_SEED=" << seed);
-    oracle::rng r{seed};
+    oracle::seeded_rng r(32005);
     initRep();
     int refused = 0, renamed = 0;
     for (int n = 0; n < 400; ++n) {

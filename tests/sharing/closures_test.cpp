@@ -8,6 +8,7 @@
 
 #include "oracle/families.hpp"
 #include "oracle/oracle.hpp"
+#include "oracle/seeded.hpp"
 #include "oracle/support.hpp"
 #include "sharing/sharing.hpp"
 
@@ -26,9 +27,7 @@ using oracle::round_vars;
 using oracle::x;
 
 TEST(ClosuresOracle, ClosuresAndComplementsOfOneFamily) {
-    const std::uint64_t seed = oracle::test_seed(0x5EED4201);
-    SCOPED_TRACE(testing::Message() << "seed " << seed << " (rerun with BDDS_SEED)");
-    rng r{seed};
+    oracle::seeded_rng r(0x5EED4201);
     initRep();
     for (int k = 1; k <= 6; ++k)
         for (int round = 0; round < 300; ++round) {
@@ -45,9 +44,7 @@ TEST(ClosuresOracle, ClosuresAndComplementsOfOneFamily) {
 }
 
 TEST(ClosuresOracle, PairwiseIntersections) {
-    const std::uint64_t seed = oracle::test_seed(0x5EED4202);
-    SCOPED_TRACE(testing::Message() << "seed " << seed << " (rerun with BDDS_SEED)");
-    rng r{seed};
+    oracle::seeded_rng r(0x5EED4202);
     initRep();
     for (int k = 1; k <= 6; ++k)
         for (int round = 0; round < 300; ++round) {
@@ -63,9 +60,7 @@ TEST(ClosuresOracle, PairwiseIntersections) {
 
 // Laws for every argument, on functions too wide for the oracle.
 TEST(ClosuresIdentities, HoldForRandomFunctions) {
-    const std::uint64_t seed = oracle::test_seed(0x5EED4203);
-    SCOPED_TRACE(testing::Message() << "seed " << seed << " (rerun with BDDS_SEED)");
-    rng r{seed};
+    oracle::seeded_rng r(0x5EED4203);
     for (int round = 0; round < 300; ++round) {
         if (round % 50 == 0) initRep();
         const std::vector<int> vars = oracle::random_vars(r, 12);

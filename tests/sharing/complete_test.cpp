@@ -10,6 +10,7 @@
 
 #include "oracle/families.hpp"
 #include "oracle/oracle.hpp"
+#include "oracle/seeded.hpp"
 #include "oracle/support.hpp"
 #include "sharing/sharing.hpp"
 
@@ -28,9 +29,7 @@ using oracle::round_vars;
 using oracle::x;
 
 TEST(CompleteOracle, PairwiseUnionsOfFamiliesClosedUnderUnion) {
-    const std::uint64_t seed = oracle::test_seed(0x5EED4101);
-    SCOPED_TRACE(testing::Message() << "seed " << seed << " (rerun with BDDS_SEED)");
-    rng r{seed};
+    oracle::seeded_rng r(0x5EED4101);
     initRep();
     for (int k = 1; k <= 6; ++k)
         for (int round = 0; round < 300; ++round) {
@@ -50,9 +49,7 @@ TEST(CompleteOracle, PairwiseUnionsOfFamiliesClosedUnderUnion) {
 }
 
 TEST(CompleteOracle, SupersetClosureOfEveryFamily) {
-    const std::uint64_t seed = oracle::test_seed(0x5EED4102);
-    SCOPED_TRACE(testing::Message() << "seed " << seed << " (rerun with BDDS_SEED)");
-    rng r{seed};
+    oracle::seeded_rng r(0x5EED4102);
     initRep();
     for (int k = 1; k <= 6; ++k)
         for (int round = 0; round < 300; ++round) {
@@ -69,9 +66,7 @@ TEST(CompleteOracle, SupersetClosureOfEveryFamily) {
 
 // Laws for every argument, closed under union or not, on functions too wide for the oracle.
 TEST(CompleteIdentities, HoldForRandomFunctions) {
-    const std::uint64_t seed = oracle::test_seed(0x5EED4103);
-    SCOPED_TRACE(testing::Message() << "seed " << seed << " (rerun with BDDS_SEED)");
-    rng r{seed};
+    oracle::seeded_rng r(0x5EED4103);
     for (int round = 0; round < 300; ++round) {
         if (round % 50 == 0) initRep();
         const std::vector<int> vars = oracle::random_vars(r, 10);

@@ -212,7 +212,7 @@ int main() {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::fprintf(
         report,
-        "soak: seed %llu (BDDS_SEED), %lld goals in %lld queries (%lld invalid, each answered with its "
+        "soak: BDDS_SEED=%llu, %lld goals in %lld queries (%lld invalid, each answered with its "
         "error), "
         "%d cycles each ended by bdd_start; heap within %lld KiB of its baseline after every bdd_start "
         "(peak %lld MiB above it; %lld KiB of per-call memo scratch %s); %.1f s\n",

@@ -7,6 +7,7 @@
 
 #include "oracle/oracle.hpp"
 #include "oracle/projection_oracle.hpp"
+#include "oracle/seeded.hpp"
 #include "oracle/support.hpp"
 #include "store/store.hpp"
 
@@ -70,9 +71,7 @@ TEST(Connectives, IteOverAllTriplesOfTwoVariableFunctions) {
 }
 
 TEST(Connectives, RandomExpressionsAcrossResets) {
-    const std::uint64_t seed = oracle::test_seed(20261218);
-    SCOPED_TRACE(testing::Message() << "BDDS_SEED=" << seed);
-    oracle::rng r{seed};
+    oracle::seeded_rng r(20261218);
     for (int round = 0; round < 4; ++round) {
         initRep();
         for (int n = 0; n < 600; ++n) {
@@ -86,9 +85,7 @@ TEST(Connectives, RandomExpressionsAcrossResets) {
 }
 
 TEST(Connectives, RandomFunctionsWithTheirTables) {
-    const std::uint64_t seed = oracle::test_seed(7);
-    SCOPED_TRACE(testing::Message() << "BDDS_SEED=" << seed);
-    oracle::rng r{seed};
+    oracle::seeded_rng r(7);
     initRep();
     for (int n = 0; n < 300; ++n) {
         const std::vector<int> vars = oracle::random_vars(r, 4 + static_cast<int>(r.below(9)));

@@ -32,7 +32,7 @@ main :-
     ),
     seed(Rest, Seed),
     set_random(seed(Seed)),
-    format("swi differential: seed ~d (BDDS_SEED=~d reruns it)~n", [Seed, Seed]),
+    format("swi differential: BDDS_SEED=~d~n", [Seed]),
     tmp_file(bdds_diff, Dir), make_directory(Dir),
     working_directory(Old, Dir),
     directory_file_path(Dir, 'queries.pl', Script),
