@@ -3,11 +3,9 @@
 // the conjunction fused with thresholding (`restricted_glb`, memoised in rglb_computed_cache).
 // All of them rest on one store invariant: a node is never the false function, so a subgraph
 // whose variables are all quantified away is the true terminal. restrict and restrictThresh
-// remember per node within a call (node_memo), exists_glb per pair of nodes (a reusable table
-// stamped with epochs), so each call costs the number of nodes it reaches, not of paths.
-#include <cstddef>
-#include <vector>
-
+// remember per node within a call (node_memo), exists_glb per pair of nodes (pair_memo, one
+// for a whole restricted_glb call), so each call costs the number of nodes or pairs it
+// reaches, not of paths.
 #include "projection/projection.hpp"
 #include "store/memo.hpp"
 
@@ -46,82 +44,22 @@ bdd restrict_thresh_rec(int t, bdd f, node_memo& memo) {
     return r;
 }
 
-// The pair memo of exists_glb: open addressing over a power-of-two table that lives across
-// calls. A slot belongs to the current call when its stamp equals the call's epoch; the table
-// doubles only when one call fills half of it.
-struct pair_slot {
-    std::uint32_t epoch;
-    bdd lo, hi;
-    int result;
-};
-std::vector<pair_slot> pair_table;
-std::uint32_t pair_epoch;
-std::size_t pair_count;
-
-inline std::size_t pair_hash(bdd lo, bdd hi) {
-    std::uint64_t h = (static_cast<std::uint64_t>(lo) << 32 | hi) * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(h >> 20);
-}
-
-pair_slot& pair_find(bdd lo, bdd hi) {
-    const std::size_t mask = pair_table.size() - 1;
-    std::size_t i = pair_hash(lo, hi) & mask;
-    while (pair_table[i].epoch == pair_epoch && (pair_table[i].lo != lo || pair_table[i].hi != hi))
-        i = (i + 1) & mask;
-    return pair_table[i];
-}
-
-void pair_grow() {
-    std::vector<pair_slot> old(pair_table.size() * 2, pair_slot{0, 0, 0, 0});
-    old.swap(pair_table);
-    for (const pair_slot& s : old)
-        if (s.epoch == pair_epoch) pair_find(s.lo, s.hi) = s;
-}
-
-void pair_begin_call() {
-    if (pair_table.empty()) pair_table.assign(std::size_t{1} << 12, pair_slot{0, 0, 0, 0});
-    if (++pair_epoch == 0) {  // wrapped: forget every stamp so no old slot can match again
-        for (pair_slot& s : pair_table) s.epoch = 0;
-        pair_epoch = 1;
-    }
-    pair_count = 0;
-}
-
-int exists_glb_rec(bdd f, bdd g) {
+bdd exists_glb_rec(bdd f, bdd g, pair_memo& memo) {
     if (f == 0 || g == 0) return 0;  // 0 ∧ g = f ∧ 0 = 0
     if (f == 1 || g == 1) return 1;  // the other one is a node, never false
     const auto [lo, hi] = order(f, g);
-    {
-        const pair_slot& s = pair_find(lo, hi);
-        if (s.epoch == pair_epoch) return s.result;
-    }
+    bdd r;
+    if (memo.find(lo, hi, r)) return r;
     // A search: the then-side first, as it may already find a satisfying assignment.
     const auto [top, f1, f0, g1, g0] = split(f, g);
-    const int r = exists_glb_rec(f1, g1) == 1 ? 1 : exists_glb_rec(f0, g0);
-    if (2 * (pair_count + 1) > pair_table.size()) pair_grow();
-    pair_find(lo, hi) = {pair_epoch, lo, hi, r};
-    ++pair_count;
+    r = exists_glb_rec(f1, g1, memo) == 1 ? 1 : exists_glb_rec(f0, g0, memo);
+    memo.put(lo, hi, r);
     return r;
 }
 
-}  // namespace
-
-bdd restrict(int v, bdd f) {
-    node_memo memo;
-    return restrict_rec(v, f, memo);
-}
-
-bdd restrictThresh(int t, bdd f) {
-    node_memo memo;
-    return restrict_thresh_rec(t, f, memo);
-}
-
-int exists_glb(bdd f, bdd g) {
-    pair_begin_call();
-    return exists_glb_rec(f, g);
-}
-
-bdd restricted_glb(int t, bdd f, bdd g) {
+// One pair memo for the whole call: every satisfiability question below the threshold
+// shares it.
+bdd restricted_glb_rec(int t, bdd f, bdd g, pair_memo& memo) {
     if (f == 0) return 0;                     // 0 ∧ g = 0
     if (f == 1) return restrictThresh(t, g);  // 1 ∧ g = g
     if (g == 0) return 0;                     // f ∧ 0 = 0
@@ -140,14 +78,36 @@ bdd restricted_glb(int t, bdd f, bdd g) {
     const auto [top, l1, l0, h1, h0] = split(lo, hi);
     bdd r;
     if (top <= t) {
-        const bdd else_side = restricted_glb(t, l0, h0);
-        r = make_node(top, restricted_glb(t, l1, h1), else_side);
+        const bdd else_side = restricted_glb_rec(t, l0, h0, memo);
+        r = make_node(top, restricted_glb_rec(t, l1, h1, memo), else_side);
     } else {  // every variable goes: only satisfiability is left
-        r = exists_glb(l1, h1) == 1 || exists_glb(l0, h0) == 1 ? 1 : 0;
+        r = exists_glb_rec(l1, h1, memo) == 1 || exists_glb_rec(l0, h0, memo) == 1 ? 1 : 0;
     }
 
     rglb_computed_cache.store(e, k, {r, t});
     return r;
+}
+
+}  // namespace
+
+bdd restrict(int v, bdd f) {
+    node_memo memo;
+    return restrict_rec(v, f, memo);
+}
+
+bdd restrictThresh(int t, bdd f) {
+    node_memo memo;
+    return restrict_thresh_rec(t, f, memo);
+}
+
+int exists_glb(bdd f, bdd g) {
+    pair_memo memo;
+    return static_cast<int>(exists_glb_rec(f, g, memo));
+}
+
+bdd restricted_glb(int t, bdd f, bdd g) {
+    pair_memo memo;
+    return restricted_glb_rec(t, f, g, memo);
 }
 
 bdd bdd_restrict_var(int v, bdd f) { return restrict(v, f); }

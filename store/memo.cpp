@@ -1,4 +1,5 @@
-// Scratch of the per-call memos, freed with the pools; epochs keep one call's entries from another's.
+// Scratch of the per-call memos (node_memo's freed with the pools, pair_memo's kept); epochs
+// keep one call's entries from another's.
 #include "store/memo.hpp"
 
 #include <cstdlib>
@@ -17,6 +18,25 @@ std::uint32_t next_memo_epoch() {
         memo_epoch = 1;
     }
     return memo_epoch;
+}
+
+std::vector<pair_slot> pair_table;
+std::uint32_t pair_epoch;
+
+pair_memo::pair_memo() {
+    if (pair_table.empty()) pair_table.assign(std::size_t{1} << 12, pair_slot{0, 0, 0, 0});
+    if (++pair_epoch == 0) {  // wrapped: forget every stamp so no old slot can match again
+        for (pair_slot& s : pair_table) s.epoch = 0;
+        pair_epoch = 1;
+    }
+    epoch_ = pair_epoch;
+}
+
+void pair_memo::grow() {
+    std::vector<pair_slot> old(pair_table.size() * 2, pair_slot{0, 0, 0, 0});
+    old.swap(pair_table);
+    for (const pair_slot& s : old)
+        if (s.epoch == epoch_) slot(s.lo, s.hi) = s;
 }
 
 namespace {

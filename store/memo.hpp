@@ -1,12 +1,15 @@
-// Per-call memos: a result per node, remembered for one top-level call, so that a walk
-// costs one visit per node rather than per path. The scratch is parallel to the pools,
+// Per-call memos: a result per node (node_memo) or per ordered pair of nodes (pair_memo),
+// remembered for one top-level call, so that a walk costs one visit per node or pair rather
+// than per path. node_memo: The scratch is parallel to the pools,
 // allocated on first use for each pool and reused by every later call; initRep frees it with
 // the pools, except the first pool's (512 KiB), kept for the next store. Each call starts a
 // new epoch, so nothing is cleared between calls or at a reset. Calls that nest stay
 // correct: an inner call's entries carry its own epoch and only cost the outer call a recomputation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "store/store.hpp"
 
@@ -18,7 +21,7 @@ struct memo_slot {
 };
 
 extern memo_slot* memo_table[kMaxPools + 1];
-extern std::uint32_t memo_epoch;
+extern std::uint32_t memo_epoch;  // the latest call's; a test may set it to drive the wrap
 
 std::uint32_t next_memo_epoch();
 memo_slot* memo_pool(std::uint32_t k);  // allocates the scratch of pool k on first use
@@ -43,6 +46,50 @@ public:
 
 private:
     std::uint32_t epoch_;
+};
+
+// pair_memo: open addressing over one power-of-two table that lives across calls (freed by
+// nothing; it only grows, when one call fills half of it). A slot belongs to the current call
+// when its stamp equals the call's epoch; a new call's epoch makes every older slot free.
+struct pair_slot {
+    std::uint32_t epoch;
+    bdd lo, hi;
+    bdd result;
+};
+
+extern std::vector<pair_slot> pair_table;
+extern std::uint32_t pair_epoch;  // the latest call's; a test may set it to drive the wrap
+
+class pair_memo {
+public:
+    pair_memo();
+
+    bool find(bdd lo, bdd hi, bdd& result) const {
+        const pair_slot& s = slot(lo, hi);
+        if (s.epoch != epoch_) return false;
+        result = s.result;
+        return true;
+    }
+
+    void put(bdd lo, bdd hi, bdd result) {
+        if (2 * (count_ + 1) > pair_table.size()) grow();
+        slot(lo, hi) = {epoch_, lo, hi, result};
+        ++count_;
+    }
+
+private:
+    pair_slot& slot(bdd lo, bdd hi) const {
+        const std::size_t mask = pair_table.size() - 1;
+        const std::uint64_t h = (static_cast<std::uint64_t>(lo) << 32 | hi) * 0x9E3779B97F4A7C15ull;
+        std::size_t i = static_cast<std::size_t>(h >> 20) & mask;
+        while (pair_table[i].epoch == epoch_ && (pair_table[i].lo != lo || pair_table[i].hi != hi))
+            i = (i + 1) & mask;
+        return pair_table[i];
+    }
+    void grow();
+
+    std::uint32_t epoch_;
+    std::size_t count_ = 0;
 };
 
 }  // namespace bdds

@@ -9,7 +9,9 @@
 
 #include "oracle/oracle.hpp"
 #include "oracle/projection_oracle.hpp"
+#include "oracle/seeded.hpp"
 #include "projection/projection.hpp"
+#include "store/memo.hpp"
 
 namespace bdds {
 namespace {
@@ -31,9 +33,7 @@ int pick_threshold(oracle::rng& r, const std::vector<int>& vars) {
 }
 
 TEST(Restrict, QuantifiesOneVariableLikeTheTable) {
-    const std::uint64_t seed = oracle::test_seed(31001);
-    SCOPED_TRACE(testing::Message() << "BDDS_SEED=" << seed);
-    oracle::rng r{seed};
+    oracle::seeded_rng r(31001);
     initRep();
     for (int n = 0; n < 400; ++n) {
         const std::vector<int> vars = oracle::random_vars(r, 1 + static_cast<int>(r.below(12)));
@@ -53,9 +53,7 @@ TEST(Restrict, QuantifiesOneVariableLikeTheTable) {
 }
 
 TEST(Restrict, ThresholdQuantifiesEveryVariableAboveIt) {
-    const std::uint64_t seed = oracle::test_seed(31002);
-    SCOPED_TRACE(testing::Message() << "BDDS_SEED=" << seed);
-    oracle::rng r{seed};
+    oracle::seeded_rng r(31002);
     initRep();
     for (int n = 0; n < 400; ++n) {
         const std::vector<int> vars = oracle::random_vars(r, 1 + static_cast<int>(r.below(12)));
@@ -100,9 +98,7 @@ TEST(Restrict, EdgeCases) {
 }
 
 TEST(Restrict, ExistsGlbIsSatisfiabilityOfTheConjunction) {
-    const std::uint64_t seed = oracle::test_seed(31003);
-    SCOPED_TRACE(testing::Message() << "BDDS_SEED=" << seed);
-    oracle::rng r{seed};
+    oracle::seeded_rng r(31003);
     initRep();
     int unsatisfiable = 0;
     for (int n = 0; n < 600; ++n) {
@@ -135,9 +131,7 @@ reuse classify(int t, bdd f, bdd g) {
 }
 
 TEST(RestrictedGlb, EqualsThresholdedConjunctionOverThresholdSequences) {
-    const std::uint64_t seed = oracle::test_seed(31004);
-    SCOPED_TRACE(testing::Message() << "BDDS_SEED=" << seed);
-    oracle::rng r{seed};
+    oracle::seeded_rng r(31004);
     int seen[kinds] = {};
     for (int round = 0; round < 3; ++round) {
         initRep();
@@ -193,6 +187,41 @@ TEST(RestrictedGlb, SmallerThresholdReusesTheEntryAndLargerReplacesIt) {
     EXPECT_EQ(e.threshold, 7);
     EXPECT_EQ(e.result, at7);
     check_store();
+}
+
+// The per-call memos stamp entries with an epoch; when the epoch wraps, every older stamp
+// must go, or an entry of an earlier call would match the first call after the wrap.
+TEST(Memos, EpochWrapForgetsEveryOlderEntry) {
+    initRep();
+    const bdd x3 = make_node(3, 1, 0);
+    memo_epoch = 0;
+    ASSERT_EQ(restrict(3, x3), 1u);  // remembered at epoch 1: x3 -> true
+    memo_epoch = UINT32_MAX;
+    EXPECT_EQ(restrict(4, x3), x3);  // epoch 1 again, after the wrap
+
+    // A pair's result holds only for the store it was made in: after bdd_start the same two
+    // references name other functions.
+    initRep();
+    const bdd a = make_node(3, 1, 0), b = make_node(4, 1, 0);
+    pair_epoch = 0;
+    ASSERT_EQ(exists_glb(a, b), 1);  // remembered at epoch 1
+    initRep();
+    const bdd c = make_node(5, 1, 0), d = make_node(5, 0, 1);
+    ASSERT_TRUE(c == a && d == b) << "the store hands out its records in the same order";
+    pair_epoch = UINT32_MAX;
+    EXPECT_EQ(exists_glb(c, d), 0);
+    check_store();
+}
+
+// restricted_glb asks several satisfiability questions below its threshold; they share one
+// pair memo, so one call starts one epoch.
+TEST(Memos, OneRestrictedGlbCallIsOneEpoch) {
+    initRep();
+    const bdd f = ite(make_node(1, 1, 0), make_node(5, 1, 0), make_node(6, 1, 0));
+    const bdd g = ite(make_node(1, 1, 0), make_node(6, 1, 0), make_node(5, 0, 1));
+    const std::uint32_t before = pair_epoch;
+    EXPECT_EQ(restricted_glb(-1, f, g), 1u);
+    EXPECT_EQ(pair_epoch, before + 1);
 }
 
 }  // namespace
