@@ -76,24 +76,25 @@ serialised. bdd_print/1 writes on current_output, as write/1 does.
 % and each predicate raises that error when called.
 :- multifile prolog:message//1.
 
-:- if(\+ ( absolute_file_name(foreign(bdds_swi), Binding,
-                               [file_type(executable), access(read), file_errors(fail)]),
-           file_directory_name(Binding, Dir),
-           current_prolog_flag(shared_object_extension, Ext),
-           file_name_extension(libbdds, Ext, Name),
-           directory_file_path(Dir, Name, Resource),
-           exists_file(Resource) )).
+% Binding is the binding found on the foreign search path, Resource the libbdds beside it
+% that it loads (which may not exist); fails where no binding is found. Code that must know
+% whether the build is there may call bdds:binding_files/2.
+binding_files(Binding, Resource) :-
+    absolute_file_name(foreign(bdds_swi), Binding,
+                       [file_type(executable), access(read), file_errors(fail)]),
+    file_directory_name(Binding, Dir),
+    current_prolog_flag(shared_object_extension, Ext),
+    file_name_extension(libbdds, Ext, Name),
+    directory_file_path(Dir, Name, Resource).
+
+:- if(\+ ( binding_files(_, Resource), exists_file(Resource) )).
 
 % What to build, with the paths of the checkout this file is in when it is one.
 missing_foreign(Missing, Build) :-
-    current_prolog_flag(shared_object_extension, Ext),
-    (   absolute_file_name(foreign(bdds_swi), Binding,
-                           [file_type(executable), access(read), file_errors(fail)])
-    ->  file_directory_name(Binding, Dir),
-        file_name_extension(libbdds, Ext, Name),
-        directory_file_path(Dir, Name, Resource),
-        Missing = resource(Resource)
-    ;   file_name_extension(bdds_swi, Ext, Binding),
+    (   binding_files(_, Resource)
+    ->  Missing = resource(Resource)
+    ;   current_prolog_flag(shared_object_extension, Ext),
+        file_name_extension(bdds_swi, Ext, Binding),
         Missing = binding(Binding)
     ),
     module_property(bdds, file(File)),

@@ -30,6 +30,25 @@
 :- use_module(library(bdds)).
 :- use_module(library(lists)).
 :- use_module(library(apply)).
+
+% The variables are 0..Top, Top one below bdd_maximum/1. Where the binding is loaded, the
+% checks below are compiled with the number as a constant; where it is not, they call
+% bdd_maximum/1, which then says what to build.
+goal_expansion(top_variable(Top), Top = T) :-
+    catch(bdd_maximum(N), _, fail),
+    T is N - 1.
+goal_expansion(variable_number(V), (integer(V), V >= 0, V =< T)) :-
+    catch(bdd_maximum(N), _, fail),
+    T is N - 1.
+
+top_variable(Top) :-
+    bdd_maximum(N),
+    Top is N - 1.
+
+variable_number(V) :-
+    integer(V),
+    top_variable(Top),
+    V >= 0, V =< Top.
 % No library(yall) here: loading it changes how every module compiled later reads its
 % lambdas (free variables become local), which a library must not do to its users.
 
@@ -247,7 +266,7 @@ check_numbering(Numbering, Vars, Nums) :-
 numbered_pair(P, V, N) :-
     (   nonvar(P), P = V-N, var(V)
     ->  check_var(pos_unify/5, N)
-    ;   throw(error(domain_error(variable_number_pair, P), context(pos_unify/5, _)))
+    ;   pos_error(domain_error(variable_number_pair, P), pos_unify/5)
     ).
 
 % mgu_classes(+Vars, +Keys, +T1, +T2, -Pairs) is semidet: unify copies of T1 and T2 whose
@@ -260,7 +279,7 @@ mgu_classes(Vars, Keys, T1, T2, Pairs) :-
     (   nth1(I, CVs, CV), \+ get_attr(CV, bdds_pos, _)
     ->  term_variables(T1-T2, OVs),             % the copy keeps the variables' order
         nth1(I, OVs, Orig),
-        throw(error(existence_error(variable_number, Orig), context(pos_unify/5, _)))
+        pos_error(existence_error(variable_number, Orig), pos_unify/5)
     ;   true
     ),
     A = B,
@@ -325,12 +344,14 @@ pos_project(Live, F, R) :-
 %   R is F with every variable from N up quantified away: a clause's function
 %   projected onto the head of an N-ary predicate. N is 0..128.
 pos_project_below(N, F, R) :-
+    top_variable(Top),
     (   var(N)
-    ->  throw(error(instantiation_error, context(pos_project_below/3, _)))
+    ->  pos_error(instantiation_error, pos_project_below/3)
     ;   \+ integer(N)
-    ->  throw(error(type_error(integer, N), context(pos_project_below/3, _)))
-    ;   ( N < 0 ; N > 128 )
-    ->  throw(error(domain_error(between(0, 128), N), context(pos_project_below/3, _)))
+    ->  pos_error(type_error(integer, N), pos_project_below/3)
+    ;   ( N < 0 ; N > Top + 1 )
+    ->  Count is Top + 1,
+        pos_error(domain_error(between(0, Count), N), pos_project_below/3)
     ;   true
     ),
     T is N - 1,
@@ -388,7 +409,7 @@ pos_call_site(Args, Site) :-
 pos_apply(Site, Callee, F0, F) :-
     (   nonvar(Site), Site = site(_, _, _, _)
     ->  apply_site(Site, Callee, F0, F)
-    ;   throw(error(domain_error(pos_call_site, Site), context(pos_apply/4, _)))
+    ;   pos_error(domain_error(pos_call_site, Site), pos_apply/4)
     ).
 
 % site(N, Map, Links, Quant): Map the term map for bdd_rename/3 of the callee shifted up
@@ -398,23 +419,20 @@ call_site(Args, Ctx, site(N, Map, Links, Quant)) :-
     check_list(Args, Ctx),
     length(Args, N),
     maplist(argument(Ctx), Args, Descs),
-    (   N > 127
-    ->  format(atom(Msg), 'arity ~d above 127', [N]),
-        throw(error(representation_error(pos_variables), context(Ctx, Msg)))
-    ;   true
-    ),
+    check_arity(N, Ctx),
     foldl(named, Descs, [], Named0),
     sort(Named0, Named),
     include(needs_temporary, Descs, Temped),
     length(Temped, K),
     length(Named, NN),
     Needed is NN + K,
-    (   Needed > 128
+    top_variable(Top),
+    (   Needed > Top + 1
     ->  format(atom(Msg), 'the call needs ~d variables at once', [Needed]),
-        throw(error(representation_error(pos_variables), context(Ctx, Msg)))
+        pos_error(representation_error(pos_variables), Ctx, Msg)
     ;   true
     ),
-    free_numbers(127, K, Named, Temps),
+    free_numbers(Top, K, Named, Temps),
     foldl(target, Descs, Targets, Temps-[], []-RevLinks),
     reverse(RevLinks, Links),
     Map =.. [m|Targets],
@@ -431,14 +449,14 @@ named(D, Vs0, Vs) :- arg(1, D, As), append(As, Vs0, Vs).
 
 argument(Ctx, A, D) :-
     (   var(A)
-    ->  throw(error(instantiation_error, context(Ctx, _)))
+    ->  pos_error(instantiation_error, Ctx)
     ;   A = fresh(Vs)
     ->  check_vars(Vs, Ctx), D = fresh(Vs)
     ;   A = [_|_]
     ->  check_vars(A, Ctx), D = exact(A)           % a partial or cyclic list raises
     ;   A == []
     ->  D = exact([])
-    ;   throw(error(domain_error(pos_argument, A), context(Ctx, _)))
+    ;   pos_error(domain_error(pos_argument, A), Ctx)
     ).
 
 apply_site(site(N, Map, Links, Quant), Callee, F0, F) :-
@@ -500,11 +518,7 @@ pos_call_pattern(Args, F, Pattern) :-
     check_list(Args, pos_call_pattern/3),
     length(Args, N),
     maplist(argument(pos_call_pattern/3), Args, Descs),
-    (   N > 127
-    ->  format(atom(Msg), 'arity ~d above 127', [N]),
-        throw(error(representation_error(pos_variables), context(pos_call_pattern/3, Msg)))
-    ;   true
-    ),
+    check_arity(N, pos_call_pattern/3),
     (   F == 0
     ->  Pattern = 0
     ;   N =:= 0
@@ -528,25 +542,26 @@ pattern_temporaries(F, Named, N, Temps) :-
     highest_var(F, HF),
     ( Named == [] -> HN = -1 ; last(Named, HN) ),
     High is max(max(HF, HN), 0),
-    (   High + N =< 127
+    top_variable(Top),
+    (   High + N =< Top
     ->  From is High + 1, To is High + N,
         numlist(From, To, Temps)
     ;   pos_support(F, Sup),
         ord_union(Sup, Named, Used),
         length(Used, NU),
-        (   NU + N > 127                            % 0 is never a temporary
+        (   NU + N > Top                            % 0 is never a temporary
         ->  Needed is NU + N,
             format(atom(Msg), 'the call pattern needs ~d variables at once', [Needed]),
-            throw(error(representation_error(pos_variables), context(pos_call_pattern/3, Msg)))
+            pos_error(representation_error(pos_variables), pos_call_pattern/3, Msg)
         ;   true
         ),
-        free_numbers(127, N, [0|Used], Temps)
+        free_numbers(Top, N, [0|Used], Temps)
     ).
 
 % The highest variable of F, -1 for a terminal: the least T that bdd_restrict/3 leaves F
 % unchanged for.
 highest_var(F, H) :-
-    (   ( F == 0 ; F == 1 ) -> H = -1 ; highest_var(F, -1, 127, H) ).
+    (   ( F == 0 ; F == 1 ) -> H = -1 ; top_variable(Top), highest_var(F, -1, Top, H) ).
 
 highest_var(F, Lo, Hi, H) :-                    % F changes at Lo and not at Hi
     (   Hi - Lo =:= 1
@@ -589,7 +604,7 @@ entailed(F, V) :- bdd_entailed(F, V, 1).
 %   Ground is the ascending list of the variables 0..127 that F makes ground
 %   (the definitely ground variables); all 128 when F is bottom.
 pos_ground_vars(F, Ground) :-
-    numlist(0, 127, All),
+    top_variable(Top), numlist(0, Top, All),
     pos_entailed(F, All, Ground).
 
 %!  pos_support(+F, -Vs) is det.
@@ -598,7 +613,7 @@ pos_ground_vars(F, Ground) :-
 pos_support(F, Vs) :-
     (   ( F == 0 ; F == 1 )
     ->  Vs = []
-    ;   numlist(0, 127, All),
+    ;   top_variable(Top), numlist(0, Top, All),
         include(depends(F), All, Vs)
     ).
 
@@ -660,30 +675,52 @@ pos_print(F) :-
 % Argument checks, so that an error names the predicate of this module that was called.
 
 check_list(L, Ctx) :-
-    '$skip_list'(_, L, Tail),
-    (   Tail == []
+    (   is_list(L)
     ->  true
-    ;   var(Tail)
-    ->  throw(error(instantiation_error, context(Ctx, _)))
-    ;   throw(error(type_error(list, L), context(Ctx, _)))
+    ;   list_tail(L, L, Tail), var(Tail)
+    ->  pos_error(instantiation_error, Ctx)
+    ;   pos_error(type_error(list, L), Ctx)
+    ).
+
+% The end of a list that is not proper: unbound for a partial list, else the first tail
+% that is no list cell, or [] for a cyclic list (the slow walker meets the fast one).
+list_tail(Slow, Fast, Tail) :-
+    (   nonvar(Fast), Fast = [_|F1]
+    ->  (   nonvar(F1), F1 = [_|F2]
+        ->  Slow = [_|S1],
+            (   same_term(S1, F2) -> Tail = [] ; list_tail(S1, F2, Tail) )
+        ;   Tail = F1
+        )
+    ;   Tail = Fast
     ).
 
 check_vars(Vs, Ctx) :-
     check_list(Vs, Ctx),
     (   variables(Vs) -> true ; maplist(check_var(Ctx), Vs) ).
 
-% The common case first: a proper list (checked above) of variable numbers.
 variables([]).
-variables([V|Vs]) :- integer(V), V >= 0, V =< 127, variables(Vs).
+variables([V|Vs]) :- variable_number(V), variables(Vs).
 
 check_var(_, V) :-
-    integer(V), V >= 0, V =< 127, !.
+    variable_number(V), !.
 check_var(Ctx, V) :-
     (   var(V)
-    ->  throw(error(instantiation_error, context(Ctx, _)))
+    ->  pos_error(instantiation_error, Ctx)
     ;   \+ integer(V)
-    ->  throw(error(type_error(integer, V), context(Ctx, _)))
-    ;   ( V < 0 ; V > 127 )
-    ->  throw(error(domain_error(bdd_variable, V), context(Ctx, _)))
+    ->  pos_error(type_error(integer, V), Ctx)
+    ;   pos_error(domain_error(bdd_variable, V), Ctx)
+    ).
+
+% A call's arity: each argument takes a number of its own beside the callee's.
+check_arity(N, Ctx) :-
+    top_variable(Top),
+    (   N > Top
+    ->  format(atom(Msg), 'arity ~d above ~d', [N, Top]),
+        pos_error(representation_error(pos_variables), Ctx, Msg)
     ;   true
     ).
+
+pos_error(Formal, Ctx) :-
+    throw(error(Formal, context(Ctx, _))).
+pos_error(Formal, Ctx, Message) :-
+    throw(error(Formal, context(Ctx, Message))).
