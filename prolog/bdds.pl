@@ -128,8 +128,10 @@ build_hint(checkout(Root)) -->
     [ 'Build it:  cmake -S ~w -B ~w/build && cmake --build ~w/build'-[Root, Root, Root], nl,
       'and start:  swipl -p library=~w/prolog -p foreign=~w/build'-[Root, Root] ].
 build_hint(unknown) -->
-    [ 'Build bdds with CMake and add its build folder to the foreign search path (-p foreign=Dir),', nl,
-      'or install the pack: pack_install(\'file:///path/to/the/checkout\').' ].
+    { current_prolog_flag(shared_object_extension, Ext) },
+    [ 'Build bdds with CMake and put the folder of bdds_swi.~w on the foreign search path'-[Ext], nl,
+      '(-p foreign=Dir: the build folder, or lib/ of the prefix it was installed into),', nl,
+      'or install it as a pack (tools/pack.sh, then pack_install/2).' ].
 
 not_built(PI) :-
     missing_foreign(Missing, Build),
