@@ -300,9 +300,13 @@ private:
         std::size_t operator()(const lookup_key& k) const { return (std::size_t{k.name} << 8) ^ k.arity; }
     };
     call_outcome solve(word goal, word& error);
+    call_outcome halt(word goal, word& error);
+    std::optional<bool> builtin(word goal);
+    call_outcome call_predicate(word goal, word& error);
 
     host& host_;
     std::unordered_map<lookup_key, predicate, key_hash> predicates_;
+    std::vector<word> args_;  // a call's arguments, kept from call to call
     bool halted_ = false;
     std::optional<int> halt_status_;
 };

@@ -88,21 +88,28 @@ void shell::run_query(const read_result& q) {
     print_answer(line.c_str());
 }
 
+namespace {
+
+call_outcome raise(term_store& t, word& error, word formal, word context) {
+    error = t.compound(kError, {formal, context});
+    return call_outcome::error;
+}
+
+}  // namespace
+
+// The goals of a query left to right: conjunctions opened, halt, the built-ins, else a
+// predicate of the resource.
 call_outcome shell::solve(word goal, word& error) {
     term_store& t = host_.terms();
-    auto raise = [&](word formal, word context) {
-        error = t.compound(kError, {formal, context});
-        return call_outcome::error;
-    };
     std::vector<word> todo{goal};
-    std::vector<word> args;
     while (!todo.empty()) {
         const word g = t.deref(todo.back());
         todo.pop_back();
-        if (t.kind(g) == term_kind::variable) return raise(t.atom("instantiation_error"), t.variable());
-        if (t.kind(g) == term_kind::integer) {
-            return raise(t.compound(t.atom_of(t.atom("type_error")), {t.atom("callable"), g}), t.variable());
-        }
+        if (t.kind(g) == term_kind::variable)
+            return raise(t, error, t.atom("instantiation_error"), t.variable());
+        if (t.kind(g) == term_kind::integer)
+            return raise(t, error, t.compound(t.atom_of(t.atom("type_error")), {t.atom("callable"), g}),
+                         t.variable());
         const atom_id name = t.atom_of(g);
         const std::uint32_t n = t.arity(g);
         if (name == kComma && n == 2) {
@@ -110,60 +117,80 @@ call_outcome shell::solve(word goal, word& error) {
             todo.push_back(t.arg(g, 1));
             continue;
         }
-        if (name == kHalt && n <= 1) {
-            if (n == 1) {
-                const word status = t.deref(t.arg(g, 1));
-                const word context = t.compound(
-                    kContext,
-                    {t.compound(kSlash, {term_store::atom_word(kHalt), t.integer(1)}), t.variable()});
-                if (t.kind(status) == term_kind::variable)
-                    return raise(t.atom("instantiation_error"), context);
-                if (t.kind(status) != term_kind::integer)
-                    return raise(t.compound(t.atom_of(t.atom("type_error")), {t.atom("integer"), status}),
-                                 context);
-                halt_status_ = static_cast<int>(t.integer_value(status) & 0xFF);  // as the system keeps it
-            }
-            halted_ = true;
-            return call_outcome::success;
-        }
-        if (n == 0 && name == kTrue) continue;
-        if (n == 0 && name == kFail) return call_outcome::failure;
-        if (n == 0 && name == kNl) {
-            std::fputc('\n', stdout);
+        if (name == kHalt && n <= 1) return halt(g, error);
+        if (const std::optional<bool> ok = builtin(g)) {
+            if (!*ok) return call_outcome::failure;
             continue;
         }
-        if (n == 1 && name == kWrite) {
-            std::fputs(format_term(t, t.arg(g, 1), false).c_str(), stdout);
-            continue;
-        }
-        if (n == 2 && (name == kEquals || name == kIdentical || name == kNotIdentical)) {
-            const bool ok = name == kEquals      ? t.unify(t.arg(g, 1), t.arg(g, 2))
-                            : name == kIdentical ? t.identical(t.arg(g, 1), t.arg(g, 2))
-                                                 : !t.identical(t.arg(g, 1), t.arg(g, 2));
-            if (!ok) return call_outcome::failure;
-            continue;
-        }
-        const auto it = predicates_.find({name, n});
-        if (it == predicates_.end()) {
-            const word indicator = t.compound(kSlash, {term_store::atom_word(name), t.integer(n)});
-            return raise(t.compound(t.atom_of(t.atom("existence_error")), {t.atom("procedure"), indicator}),
-                         indicator);
-        }
-        args.clear();
-        for (std::uint32_t i = 1; i <= n; ++i) args.push_back(t.arg(g, i));
-        const call_result r = host_.call(it->second.stub, args);
-        if (!r.stack_intact || !r.status_intact) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "bdds: stub fault: %s/%u returned with %s\n", it->second.name.c_str(), n,
-                         !r.stack_intact ? "term references not given back" : "its status word not 1");
-        }
-        if (r.outcome == call_outcome::failure) return call_outcome::failure;
-        if (r.outcome == call_outcome::error) {
-            error = r.error;
-            return call_outcome::error;
-        }
+        const call_outcome r = call_predicate(g, error);
+        if (r != call_outcome::success) return r;
     }
     return call_outcome::success;
+}
+
+// halt/0, or halt/1 with the exit status (kept as the system keeps it, in 8 bits).
+call_outcome shell::halt(word g, word& error) {
+    term_store& t = host_.terms();
+    if (t.arity(g) == 1) {
+        const word status = t.deref(t.arg(g, 1));
+        const word context = t.compound(
+            kContext, {t.compound(kSlash, {term_store::atom_word(kHalt), t.integer(1)}), t.variable()});
+        if (t.kind(status) == term_kind::variable)
+            return raise(t, error, t.atom("instantiation_error"), context);
+        if (t.kind(status) != term_kind::integer)
+            return raise(t, error, t.compound(t.atom_of(t.atom("type_error")), {t.atom("integer"), status}),
+                         context);
+        halt_status_ = static_cast<int>(t.integer_value(status) & 0xFF);
+    }
+    halted_ = true;
+    return call_outcome::success;
+}
+
+// true, fail, nl, write/1, =/2, ==/2 and \==/2: whether the goal holds, or nothing for a
+// goal that is none of them.
+std::optional<bool> shell::builtin(word g) {
+    term_store& t = host_.terms();
+    const atom_id name = t.atom_of(g);
+    const std::uint32_t n = t.arity(g);
+    if (n == 0 && name == kTrue) return true;
+    if (n == 0 && name == kFail) return false;
+    if (n == 0 && name == kNl) {
+        std::fputc('\n', stdout);
+        return true;
+    }
+    if (n == 1 && name == kWrite) {
+        std::fputs(format_term(t, t.arg(g, 1), false).c_str(), stdout);
+        return true;
+    }
+    if (n == 2 && name == kEquals) return t.unify(t.arg(g, 1), t.arg(g, 2));
+    if (n == 2 && name == kIdentical) return t.identical(t.arg(g, 1), t.arg(g, 2));
+    if (n == 2 && name == kNotIdentical) return !t.identical(t.arg(g, 1), t.arg(g, 2));
+    return std::nullopt;
+}
+
+// A predicate of the loaded resource through its stub; a stub that breaks the contract is
+// reported on stderr, its answer given all the same.
+call_outcome shell::call_predicate(word g, word& error) {
+    term_store& t = host_.terms();
+    const atom_id name = t.atom_of(g);
+    const std::uint32_t n = t.arity(g);
+    const auto it = predicates_.find({name, n});
+    if (it == predicates_.end()) {
+        const word indicator = t.compound(kSlash, {term_store::atom_word(name), t.integer(n)});
+        return raise(t, error,
+                     t.compound(t.atom_of(t.atom("existence_error")), {t.atom("procedure"), indicator}),
+                     indicator);
+    }
+    args_.clear();
+    for (std::uint32_t i = 1; i <= n; ++i) args_.push_back(t.arg(g, i));
+    const call_result r = host_.call(it->second.stub, args_);
+    if (!r.stack_intact || !r.status_intact) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "bdds: stub fault: %s/%u returned with %s\n", it->second.name.c_str(), n,
+                     !r.stack_intact ? "term references not given back" : "its status word not 1");
+    }
+    if (r.outcome == call_outcome::error) error = r.error;
+    return r.outcome;
 }
 
 }  // namespace bdds::embedded
