@@ -50,5 +50,5 @@ echo "$out" | grep -q 'pack_rebuild(bdds)' || fault "a pack without its build do
 echo "$out" | grep -q 'Build it' && fault "a pack without its build says 'Build it': $out"
 echo "$out" | grep -q 'existence_error(foreign_library,bdds_swi)' || fault "a predicate of the unbuilt pack: $out"
 
-[ "$faults" = 0 ] && echo "pack_install of a fresh clone: installed into the pack, library(bdds) loads from /"
+[ "$faults" = 0 ] && echo "pack_install of the pack's archive: installed into the pack alone, library(bdds) loads from /"
 [ "$faults" = 0 ]
