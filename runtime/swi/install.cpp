@@ -19,12 +19,14 @@ struct entry {
     const char* name;
     SP_stub stub;
     int arity;
+    unsigned lists;  // the arguments checked as lists before the call (lists.cpp)
 };
 
 entry entries[kMaxEntries];
 std::mutex store_lock;
 
 foreign_t call_stub(const entry& e, term_t t0) {
+    if (e.lists != 0 && !check_lists(e.lists, t0, e.name, e.arity)) return FALSE;
     int ok;
     {
         const std::lock_guard<std::mutex> hold(store_lock);
@@ -89,7 +91,7 @@ extern "C" __attribute__((visibility("default"))) void install_bdds_swi(void) {
             PL_warning("bdds: table entry %d has no name or an arity outside 0..%d; skipped", i, kMaxArity);
             continue;
         }
-        entries[i] = entry{name[i], stub[i], arity[i]};
+        entries[i] = entry{name[i], stub[i], arity[i], list_arguments(name[i], arity[i])};
         PL_register_foreign(name[i], arity[i], trampolines[i], PL_FA_VARARGS);
     }
     trace::open_from_environment();

@@ -49,6 +49,12 @@ bool write_printed(bool write);
 // the upper half wrapping to the negative int32 with the same bits; anything else fails.
 bool get_int32(term_t t, std::int32_t* value, std::int64_t max);
 
+// The list arguments of the named predicate, bit j for argument j + 1 (lists.cpp).
+unsigned list_arguments(const char* name, int arity);
+// Raises must_be(list, L)'s error for the first list argument that is not a proper list;
+// false when it did.
+bool check_lists(unsigned lists, term_t t0, const char* name, int arity);
+
 // Registers bdds_version/1 in the module being loaded (version.cpp).
 void register_version();
 

@@ -16,6 +16,7 @@ bdd_print(1), nl, bdd_print(0), nl.
 
 % Conjunction of a list, bi-implication with a list.
 bdd_and_list([7, 3, 5], L), bdd_print(L).
+% foo is read as a list up to its tail, as the original host does (swipl: predicates.swi.out).
 bdd_and_list([], L1), bdd_and_list(foo, L2).
 bdd_and_list([3, 3, 1], L), bdd_and_list([1, 3], L2), L == L2.
 bdd_iff(5, [1, 3], R), bdd_print(R).

@@ -22,7 +22,7 @@
 
 :- initialization(main, main).
 
-:- dynamic pool/1, dead/1, swi_only/1, shell_lines/1, failures/1, query_count/1.
+:- dynamic pool/1, dead/1, swi_only/1, improper/1, shell_lines/1, failures/1, query_count/1.
 
 main :-
     current_prolog_flag(argv, Argv),
@@ -48,12 +48,13 @@ main :-
     (   getenv('BDDS_KEEP', _) -> format("kept ~w~n", [Dir]) ; delete_directory_and_contents(Dir) ),
     aggregate_all(count, shell_lines(_), NShell),
     aggregate_all(count, swi_only(_), NSwi),
+    aggregate_all(count, improper(_), NImproper),
     aggregate_all(count, failures(_), NFail),
     Cpu is T1 - T0,
     aggregate_all(count, (member(_-Ls, Expected), last(Ls, L), sub_string(L, 0, _, _, "ERROR:")), NErr),
     aggregate_all(count, (member(_-Ls, Expected), last(Ls, "false.")), NFalse),
-    format("swi differential: ~d queries (~d also through the shell: ~d errors, ~d failures; ~d swipl-only checked against the error table), ~d differences, swipl ~2f s CPU~n",
-           [Queries, NShell, NErr, NFalse, NSwi, NFail, Cpu]),
+    format("swi differential: ~d queries (~d also through the shell: ~d errors, ~d failures; ~d swipl-only checked against the error table, ~d of them with an improper list), ~d differences, swipl ~2f s CPU~n",
+           [Queries, NShell, NErr, NFalse, NSwi, NImproper, NFail, Cpu]),
     (   NFail =:= 0 -> halt(0) ; halt(1) ).
 
 seed([S|_], Seed) :- !, atom_number(S, Seed).
@@ -80,12 +81,27 @@ run_swi(N, Out) :-
     run_swi(N1, Out).
 
 % A query the shell can read: run here from the same text, its lines kept for the shell.
+% One whose list argument is no proper list is where the hosts differ on purpose: the shell
+% reads it up to its tail, library(bdds) raises must_be(list, L)'s error before the call. It
+% runs here alone, checked against that error, and the shell never sees it, so the two
+% stores stay in step.
 run_text(Text, Out) :-
     term_string(Q, Text, [variable_names(Names), double_quotes(codes)]),
-    answer_lines(Q, Names, Lines),
-    format(Out, "~s~n", [Text]),
-    assertz(shell_lines(Text-Lines)),
-    learn(Q, Names).
+    (   improper_list_error(Q, Formal)
+    ->  functor(Q, Name, A), run_checked(Q-_, error(Formal, Name/A)), assertz(improper(x))
+    ;   answer_lines(Q, Names, Lines),
+        format(Out, "~s~n", [Text]),
+        assertz(shell_lines(Text-Lines)),
+        learn(Q, Names)
+    ).
+
+improper_list_error(Q, Formal) :-
+    compound(Q), Q =.. [Name|Args], pred(Name, Modes),
+    nth1(I, Modes, M), list_mode(M), nth1(I, Args, L),
+    list_tail(L, Tail), Tail \== [], !,
+    (   var(Tail) -> Formal = instantiation_error ; Formal = type_error(list, L) ).
+
+list_tail(L, T) :- ( nonvar(L), L = [_|R] -> list_tail(R, T) ; T = L ).
 
 answer_lines(Q, Names, Lines) :-
     with_output_to(string(Printed),

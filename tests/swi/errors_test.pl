@@ -204,13 +204,36 @@ test(cyclic_list, forall((member(Make, [cycle1, cycle3, lasso, long_lasso]),
     catch(G, error(Formal, context(PI, _)), true),
     Formal = type_error(list, C), C == L, functor(G, Name, A), PI == Name/A.
 
-test(long_list, forall(member(Tail, [[], foo, _]))) :-
-    numlist(0, 255, N256), maplist(mod128, N256, V256), append(V256, Tail, L),
-    V256 = [_|V255], append(V255, Tail, L255),
+test(long_list) :-
+    numlist(0, 255, N256), maplist(mod128, N256, L), L = [_|L255],
     x(1, X1),
     raises(bdd_proj_onto_exists(X1, L, _), representation_error(max_arity), bdd_proj_onto_exists/3),
     raises(bdd_and_list(L, _), representation_error(max_arity), bdd_and_list/2),
     bdd_proj_onto_exists(X1, L255, R), R == X1.
+
+% A list argument is a list as must_be(list, L) has it, whatever its elements and length: one
+% that is unbound or ends in an unbound tail is not instantiated enough, one that ends in
+% another term is no list. (The shell reads any of these up to its tail, as the original
+% host does: bdd_and_list(foo, R) gives R = 1 there.)
+test(improper_list, forall(( member(L-Formal, [ _-instantiation_error,
+                                                [1|_]-instantiation_error,
+                                                [1, 2|T]-instantiation_error,
+                                                foo-type_error(list, foo),
+                                                7-type_error(list, 7),
+                                                [1|foo]-type_error(list, [1|foo]),
+                                                [1, 2|3]-type_error(list, [1, 2|3]),
+                                                [a|b]-type_error(list, [a|b]),
+                                                "12"-type_error(list, "12") ]),
+                             member(G-PI, [ bdd_and_list(L, _)-(bdd_and_list/2),
+                                            bdd_iff(3, L, _)-(bdd_iff/3),
+                                            bdd_iff(200, L, _)-(bdd_iff/3),
+                                            bdd_proj_onto_exists(1, L, _)-(bdd_proj_onto_exists/3) ])))) :-
+    T = _,
+    raises(G, Formal, PI).
+
+test(long_improper_list, forall(member(Tail-Formal, [foo-type_error(list, _), _-instantiation_error]))) :-
+    numlist(0, 300, N), maplist(mod128, N, V), append(V, Tail, L),
+    raises(bdd_and_list(L, _), Formal, bdd_and_list/2).
 
 test(file_name_holding_nul, forall(member(Make, [atom, string]))) :-
     tmp_file(bdds_nul, Dir), make_directory(Dir),
@@ -237,6 +260,7 @@ test(dot_write_fails) :-
 test(store_usable_after_errors) :-
     catch(bdd_and(a, 1, _), _, true),
     catch(bdd_and_list([1, 128], _), _, true),
+    catch(bdd_and_list([1|foo], _), _, true),
     x(1, A), x(2, B), bdd_and(A, B, AB), bdd_and_list([2, 1], AB2), AB == AB2.
 
 :- end_tests(bdds_input_errors).

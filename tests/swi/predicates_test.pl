@@ -59,23 +59,16 @@ test(laws) :-
     bdd_implies(1, B, B1), B1 == B,
     bdd_implies(A, B, I), bdd_not(A, NA), bdd_or(NA, B, I2), I == I2.
 
-test(and_list, forall(member(L-Expect, [[7, 3, 5]-[3, 5, 7], []-[], foo-[], [3, 3, 3]-[3],
-                                        [127, 0]-[0, 127], [1, 2|foo]-[1, 2]]))) :-
+test(and_list, forall(member(L-Expect, [[7, 3, 5]-[3, 5, 7], []-[], [3, 3, 3]-[3], [127, 0]-[0, 127]]))) :-
     bdd_and_list(L, F),
     foldl(and_var, Expect, 1, F0),
     F == F0.
-
-test(and_list_partial_list) :-
-    bdd_and_list([1, 2|_], F), vars([1, 2], G), F == G.
 
 test(iff, forall(member(V-Vs, [5-[1, 3], 1-[2, 4], 0-[127], 9-[], 2-[2], 4-[6, 1, 6]]))) :-
     bdd_iff(V, Vs, F),
     sort([V|Vs], Support),
     truth_table(F, Support, T), iff_table(V, Vs, T0),
     T == T0.
-
-test(iff_partial_list_reads_up_to_the_tail) :-
-    bdd_iff(1, [2, 4|_], F), bdd_iff(1, [2, 4], G), F == G.
 
 :- end_tests(bdds_connectives).
 
@@ -122,7 +115,7 @@ test(restrict_threshold, forall(member(Th-Expect, [3-[2], 5-[2, 5], 1-[], -1-[],
 test(restrict_false_stays_false) :- bdd_restrict(0, 0, R), R == 0.
 
 test(proj_onto_exists, forall(member(Vs-Keep, [[5, 9]-[5, 9], []-[], [2, 5, 9]-[2, 5, 9], [9, 9]-[9],
-                                              [1, 2|foo]-[2], [128, 254]-[], [254]-[]]))) :-
+                                              [128, 254]-[], [254]-[]]))) :-
     vars([2, 5, 9], F), bdd_proj_onto_exists(F, Vs, R), vars(Keep, G), R == G.
 
 test(proj_onto_exists_terminals) :-

@@ -1,5 +1,8 @@
 % The shell's goal scripts that call the library (tests/shell/*.pl) run inside swipl too, through shell_answers.pl, and must give the very answers of their
-% .out files: the two hosts are held to the same answers on the same cases.
+% .out files: the two hosts are held to the same answers on the same cases. Where they differ
+% on purpose (a list argument that is no proper list: the shell reads it up to its tail, as
+% the original host does, library(bdds) raises must_be(list, L)'s error), NAME.swi.out holds
+% swipl's answers, and only those lines may differ from NAME.out.
 
 :- module(shell_scripts_test, []).
 :- use_module(library(plunit)).
@@ -50,13 +53,31 @@ first_lines(In, N, Lines) :-
 
 :- begin_tests(bdds_shell_scripts).
 
+% Where swipl's answers differ, they differ only on improper lists, line for line.
+test(differences_only_on_improper_lists, forall(( library_script(Script, Out),
+                                                  file_name_extension(B, out, Out),
+                                                  file_name_extension(B, 'swi.out', Swi),
+                                                  exists_file(Swi) ))) :-
+    read_file_to_string(Out, O, []), read_file_to_string(Swi, S, []),
+    split_string(O, "\n", "", Os), split_string(S, "\n", "", Ss),
+    length(Os, N), length(Ss, N),
+    forall(( nth1(I, Os, LO), nth1(I, Ss, LS), LO \== LS ),
+           list_error_line(LS)).
+
+list_error_line(Line) :-
+    (   sub_string(Line, 0, _, _, "ERROR: error(instantiation_error,")
+    ;   sub_string(Line, 0, _, _, "ERROR: error(type_error(list,")
+    ), !.
+
 test(the_library_scripts_are_found) :-
     findall(B, (library_script(S, _), file_base_name(S, B)), Bs),
     subset(['library.pl', 'predicates.pl', 'input_errors.pl'], Bs).
 
-test(same_answers_as_the_shell, forall(library_script(Script, Expected))) :-
+test(same_answers_as_the_shell, forall(library_script(Script, Expected0))) :-
     runner(Runner),
     swipl_child([Runner, '--', Script], Text),
+    file_name_extension(Base, out, Expected0), file_name_extension(Base, 'swi.out', Swi),
+    (   exists_file(Swi) -> Expected = Swi ; Expected = Expected0 ),
     read_file_to_string(Expected, Want, []),
     (   Text == Want
     ->  true
