@@ -317,20 +317,22 @@ pos_join(F, G, R) :-
 %
 %   R is the conjunction of the functions Fs (top for []).
 pos_meet_list(Fs, R) :-
-    check_list(Fs, pos_meet_list/2),
     bdd_true(T),
-    foldl(meet_into, Fs, T, R).
+    fold_functions(Fs, pos_meet_list/2, meet_into, T, R).
 
 meet_into(F, R0, R) :- bdd_and(R0, F, R).
 join_into(F, R0, R) :- bdd_or(R0, F, R).
+
+fold_functions(Fs, Ctx, Step, R0, R) :-
+    check_list(Fs, Ctx),
+    foldl(Step, Fs, R0, R).
 
 %!  pos_join_list(+Fs, -R) is det.
 %
 %   R is the disjunction of the functions Fs (bottom for []).
 pos_join_list(Fs, R) :-
-    check_list(Fs, pos_join_list/2),
     bdd_false(B),
-    foldl(join_into, Fs, B, R).
+    fold_functions(Fs, pos_join_list/2, join_into, B, R).
 
 %!  pos_project(+Live, +F, -R) is det.
 %
