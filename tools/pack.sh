@@ -11,8 +11,10 @@ out=$(cd "${1:-.}" && pwd)
 version=$(sed -n "s/^version('\(.*\)')\.\$/\1/p" "$root/pack.pl")
 name=bdds-$version
 cd "$root"
+git rev-parse --is-inside-work-tree >/dev/null 2>&1 || { echo "tools/pack.sh: $root is not a git checkout" >&2; exit 1; }
 git ls-files -z -- pack.pl README.md LICENSE CHANGELOG.md ARCHITECTURE.md CMakeLists.txt cmake \
         prolog store projection sharing output host runtime examples |
     xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
     tar --null -T - --transform "s,^,$name/," -czf "$out/$name.tgz"
+tar -tzf "$out/$name.tgz" | grep -qx "$name/pack.pl" || { echo "tools/pack.sh: $out/$name.tgz holds no pack.pl" >&2; exit 1; }
 echo "$out/$name.tgz"
