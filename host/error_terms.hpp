@@ -64,6 +64,9 @@ inline constexpr error_row kErrorTerms[] = {
       error_forms::plain("representation_error", "max_arity")}},
     {BDDS_IO_WRITE, {{error_case::always, {"io_error", 2, {"write", nullptr}}}}},
     {BDDS_INTERNAL_FAULT, {error_forms::plain("system_error", "bdds_internal_fault")}},
+    {BDDS_OPEN_PATH_LENGTH, {error_forms::plain("representation_error", "max_path_length")}},
+    {BDDS_OPEN_SYMLINKS, {error_forms::plain("representation_error", "max_symbolic_links")}},
+    {BDDS_OPEN_FILES, {error_forms::plain("resource_error", "max_files")}},
 };
 
 // The code without its culprit flags.

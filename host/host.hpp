@@ -14,8 +14,8 @@ constexpr int kMappingSize = 255;
 extern std::int32_t mapping[kMappingSize];
 
 // A failure on the host's side of a call, no fault of the input's: a file that cannot be
-// opened or written. `code` is BDDS_OPEN_PERMISSION, BDDS_OPEN_EXISTENCE or BDDS_IO_WRITE,
-// `file` the term reference holding the file name.
+// opened or written. `code` is one of the BDDS_OPEN_ codes or BDDS_IO_WRITE, `file` the term
+// reference holding the file name.
 struct host_error {
     int code;
     SP_term_ref file;

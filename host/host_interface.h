@@ -71,6 +71,12 @@ void glue_put_text(const char* text, size_t length);
 /* A fault of the library itself (a bug), not of the input nor of memory; no culprit.
  * Our hosts raise system_error(bdds_internal_fault). */
 #define BDDS_INTERNAL_FAULT 0x30C
+/* A file that cannot be opened for a reason of its own, as SWI-Prolog's open/3 reports it; no
+ * culprit: a name (or one of its components) too long, too many symbolic links on the way,
+ * too many files open. */
+#define BDDS_OPEN_PATH_LENGTH 0x30E /* representation_error(max_path_length) */
+#define BDDS_OPEN_SYMLINKS 0x30F    /* representation_error(max_symbolic_links) */
+#define BDDS_OPEN_FILES 0x310       /* resource_error(max_files) */
 #define BDDS_CULPRIT_VALUE 0x1000
 #define BDDS_CULPRIT_REF 0x2000 /* the culprit word is a term reference whose term is the culprit */
 /* Added to BDDS_CULPRIT_VALUE where the value does not fit an intptr_t (a 32-bit host): the

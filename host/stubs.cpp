@@ -182,15 +182,33 @@ text_sink host_output() {
     return nullptr;
 }
 
+// Why the DOT file could not be opened, as SWI-Prolog's open/3 has it for each errno: no
+// access to it, a read-only file system; a name too long, a loop of symbolic links; too many
+// files open; anything else (no such file or folder, a directory, a FIFO with no reader, a
+// busy executable) is a file that does not exist as one to write.
+namespace {
+int open_error_code(int err) {
+    switch (err) {
+        case EACCES:
+        case EROFS:
+            return BDDS_OPEN_PERMISSION;
+        case ENAMETOOLONG:
+            return BDDS_OPEN_PATH_LENGTH;
+        case ELOOP:
+            return BDDS_OPEN_SYMLINKS;
+        case EMFILE:
+        case ENFILE:
+            return BDDS_OPEN_FILES;
+        default:
+            return BDDS_OPEN_EXISTENCE;
+    }
+}
+}  // namespace
+
 std::int32_t print_dot_entry(stub_values& v) {
     const int err = bdd_print_dot(v.text, static_cast<bdd>(v.i[0]));
     if (err == 0) return 0;
-    int code = BDDS_OPEN_PERMISSION;
-    if (err < 0)
-        code = BDDS_IO_WRITE;
-    else if (err == ENOENT || err == ENOTDIR)
-        code = BDDS_OPEN_EXISTENCE;
-    throw host_error{code, v.ref[0]};
+    throw host_error{err < 0 ? BDDS_IO_WRITE : open_error_code(err), v.ref[0]};
 }
 
 }  // namespace bdds

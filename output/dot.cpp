@@ -4,7 +4,11 @@
 // every mark off again. bdd_to_dot marks nothing unless the file is open, and once it has
 // marked it always restores, so no mark outlives an export. Neither pass makes a node.
 // A write or close that fails (a full disk) removes the partial file if it is a regular one.
+#include <fcntl.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -74,9 +78,31 @@ void restore_nodes_values(bdd f) {
     restore_nodes_values(n.fa);
 }
 
+// Opened without waiting: a FIFO that no process reads is refused at once (ENXIO), where a
+// plain open would wait for a reader with the store lock held; once open, writes block as
+// usual.
+namespace {
+std::FILE* open_for_writing(const char* name) {
+#ifdef _WIN32
+    return std::fopen(name, "w");
+#else
+    const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    const int flags = fcntl(fd, F_GETFL);
+    std::FILE* file = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(fd, "w") : nullptr;
+    if (file == nullptr) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+    }
+    return file;
+#endif
+}
+}  // namespace
+
 int bdd_to_dot(const char* name, bdd f) {
     errno = 0;
-    std::FILE* file = std::fopen(name, "w");
+    std::FILE* file = open_for_writing(name);
     if (file == nullptr) return errno != 0 ? errno : EIO;
     struct stat info;
     const bool regular = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);

@@ -221,6 +221,9 @@ TEST_F(HostFunctions, GlueErrorTermsByCode) {
          "error(permission_error(open,source_sink,'/root/x.dot'),context(p/3,_))"},
         {BDDS_OPEN_EXISTENCE, "'no/such/dir/f.dot'",
          "error(existence_error(source_sink,'no/such/dir/f.dot'),context(p/3,_))"},
+        {BDDS_OPEN_PATH_LENGTH, nullptr, "error(representation_error(max_path_length),context(p/3,_))"},
+        {BDDS_OPEN_SYMLINKS, nullptr, "error(representation_error(max_symbolic_links),context(p/3,_))"},
+        {BDDS_OPEN_FILES, nullptr, "error(resource_error(max_files),context(p/3,_))"},
         {0x3ff, nullptr, "error(system_error(bdds_error_code(1023)),context(p/3,_))"},
     };
     for (const row& r : rows) {

@@ -70,10 +70,12 @@ bdd_and_list([1, 2], F), bdd_reverse_rename(F, 7, R).
 bdd_and_list([1, 2], F), bdd_proj_onto_exists(F, [3, a], R).
 bdd_and_list([1, 2], F), bdd_proj_onto_exists(F, [3, _], R).
 
-% Files that cannot be opened: nothing is written.
+% Files that cannot be opened, each with SWI-Prolog's open/3 error for its reason: nothing is
+% written (a folder is no file to write, as open/3 has it; a name longer than any file's).
 bdd_print_dot('/nonexistent-folder/x.dot', 1).
 bdd_print_dot('/', 1).
 bdd_print_dot('', 1).
+bdd_print_dot('/tmp/nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn.dot', 1).
 
 % The output argument does not unify: the predicate fails.
 bdd_and(1, 1, 0).

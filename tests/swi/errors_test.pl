@@ -8,6 +8,8 @@
 :- use_module(library(lists)).
 :- use_module(library(apply)).
 :- use_module(library(bdds)).
+:- use_module(library(process)).
+:- use_module(library(filesex)).
 
 raises(Goal, Formal, PI) :-
     catch((Goal, Outcome = succeeded), E, Outcome = E),
@@ -182,17 +184,31 @@ test(list_or_term_longer_than_the_buffer) :-
     M255 =.. [f, 1|A254],
     raises(bdd_rename(1, M255, _), representation_error(max_arity), bdd_rename/3).
 
+% Each reason a file cannot be opened gets the error SWI-Prolog's own open/3 gives it (the
+% oracle, asked on the same path), and nothing is written: a folder, a missing folder, a
+% name too long, a loop of symbolic links, a folder without write access (not for root), a
+% file system that takes no new files. A FIFO that no process reads is refused at once,
+% where open/3 would wait for a reader.
 test(dot_file_cannot_be_opened) :-
     tmp_file(bdds_dir, Dir), make_directory(Dir),
-    atom_concat(Dir, '/missing/f.dot', Missing),
+    directory_file_path(Dir, 'missing/f.dot', Missing),
+    length(Cs, 300), maplist(=(0'a), Cs), atom_codes(Long0, Cs), directory_file_path(Dir, Long0, Long),
+    directory_file_path(Dir, loop1, Loop1), directory_file_path(Dir, loop2, Loop2),
+    link_file(Loop2, Loop1, symbolic), link_file(Loop1, Loop2, symbolic),
+    directory_file_path(Dir, ro, RO), make_directory(RO), chmod(RO, -(w)), directory_file_path(RO, 'f.dot', InRO),
+    directory_file_path(Dir, fifo, Fifo), process_create(path(mkfifo), [Fifo], []),
     x(2, F),
     call_cleanup(
-        ( raises(bdd_print_dot(Dir, F), permission_error(open, source_sink, Dir), bdd_print_dot/2),
-          raises(bdd_print_dot(Missing, F), existence_error(source_sink, Missing), bdd_print_dot/2),
+        ( forall(member(P, [Dir, Missing, Long, Loop1, InRO, '/sys/bdds-test.dot']),
+                 ( catch(( open(P, write, S), close(S), delete_file(P) ), error(Formal, _), true),
+                   (   var(Formal) -> true     % open/3 could write it: no case here
+                   ;   raises(bdd_print_dot(P, F), Formal, bdd_print_dot/2)
+                   ) )),
+          raises(bdd_print_dot(Fifo, F), existence_error(source_sink, Fifo), bdd_print_dot/2),
           atom_string(Missing, S),
           raises(bdd_print_dot(S, F), existence_error(source_sink, S), bdd_print_dot/2),
-          \+ exists_file(Missing) ),
-        delete_directory(Dir)).
+          \+ exists_file(Missing), \+ exists_file(InRO) ),
+        ( chmod(RO, +(w)), delete_directory_and_contents(Dir) )).
 
 % A cyclic list is no list, wherever it is read, and the culprit is the list as passed; a
 % finite list longer than the readers take is too long, whatever its tail.

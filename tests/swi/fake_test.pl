@@ -120,6 +120,9 @@ test(value_culprits, forall(member(Code-V-Formal,
           0x306-0-representation_error(max_arity),
           0x307-0-resource_error(memory),
           0x30c-0-system_error(bdds_internal_fault),
+          0x30e-0-representation_error(max_path_length),
+          0x30f-0-representation_error(max_symbolic_links),
+          0x310-0-resource_error(max_files),
           0x3ff-0-system_error(bdds_error_code(0x13ff))
         ]))) :-
     raises(fake_raise(Code, V), Formal, fake_raise/2).
@@ -166,7 +169,7 @@ test(error_leaves_binding_usable) :-
 
 error_query(Q) :-
     member(Code, [0x200, 0x300, 0x301, 0x302, 0x303, 0x304, 0x305, 0x306, 0x307, 0x308, 0x309, 0x30a,
-                  0x30b, 0x30c, 0x3ff]),
+                  0x30b, 0x30c, 0x30e, 0x30f, 0x310, 0x3ff]),
     (   format(string(Q), "fake_raise(~d, -7).", [Code])
     ;   Wide is Code \/ 0x4000, format(string(Q), "fake_raise_wide(~d).", [Wide])
     ;   member(Flag, [0, 0x2000]), Term is Code \/ Flag, member(C, ["foo", "f(x)", "_"]),
