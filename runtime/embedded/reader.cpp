@@ -5,6 +5,7 @@
 // list elements and prefix operands nest, and that nesting is bounded by kMaxNesting, so no
 // input can exhaust the C stack. After a syntax error the input is skipped past the next
 // full stop, so reading resumes with the clause after it.
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <limits>
@@ -134,6 +135,24 @@ private:
     std::vector<int> back_;
     int line_ = 1;
 };
+
+// The escapes of one character after a backslash, and the character each stands for.
+struct escape_entry {
+    char written;
+    char means;
+};
+constexpr std::array kEscapes = {
+    escape_entry{'n', '\n'}, escape_entry{'t', '\t'},  escape_entry{'r', '\r'},  escape_entry{'a', '\a'},
+    escape_entry{'b', '\b'}, escape_entry{'f', '\f'},  escape_entry{'v', '\v'},  escape_entry{'e', 27},
+    escape_entry{'s', ' '},  escape_entry{'\\', '\\'}, escape_entry{'\'', '\''}, escape_entry{'"', '"'},
+    escape_entry{'`', '`'},
+};
+
+const escape_entry* find_escape(int c) {
+    for (const escape_entry& e : kEscapes)
+        if (e.written == c) return &e;
+    return nullptr;
+}
 
 class tokenizer {
 public:
@@ -288,72 +307,37 @@ private:
     // After a backslash: appends the character meant, or fails the token; false on failure.
     bool escape(std::string& out, std::uint32_t& cp, token& t) {
         const int c = src_.get();
-        switch (c) {
-            case 'n':
-                cp = '\n';
-                break;
-            case 't':
-                cp = '\t';
-                break;
-            case 'r':
-                cp = '\r';
-                break;
-            case 'a':
-                cp = 7;
-                break;
-            case 'b':
-                cp = 8;
-                break;
-            case 'f':
-                cp = 12;
-                break;
-            case 'v':
-                cp = 11;
-                break;
-            case 'e':
-                cp = 27;
-                break;
-            case 's':
-                cp = ' ';
-                break;
-            case '\\':
-            case '\'':
-            case '"':
-            case '`':
-                cp = static_cast<std::uint32_t>(c);
-                break;
-            case 'x':
-            case '0':
-            case '1':
-            case '2':
-            case '3':
-            case '4':
-            case '5':
-            case '6':
-            case '7': {
-                const int base = c == 'x' ? 16 : 8;
-                std::uint64_t v = c == 'x' ? 0 : static_cast<std::uint64_t>(c - '0');
-                while (digit_value(src_.peek(), base) >= 0) {
-                    v = v * static_cast<std::uint64_t>(base) +
-                        static_cast<std::uint64_t>(digit_value(src_.get(), base));
-                    if (v > 0x10FFFF) {
-                        fail(t, "character code too large in escape");
-                        return false;
-                    }
-                }
-                if (src_.peek() == '\\') src_.get();
-                cp = static_cast<std::uint32_t>(v);
-                break;
-            }
-            default:
-                fail(t, "undefined escape sequence");
-                return false;
+        if (const escape_entry* e = find_escape(c)) {
+            cp = static_cast<unsigned char>(e->means);
+        } else if (c == 'x' || (c >= '0' && c <= '7')) {
+            if (!numeric_escape(c, cp, t)) return false;
+        } else {
+            fail(t, "undefined escape sequence");
+            return false;
         }
         if (cp == 0) {
             fail(t, "NUL character in quoted text");
             return false;
         }
         append_utf8(out, cp);
+        return true;
+    }
+
+    // \xHH..\ (hexadecimal) or \OOO..\ (octal, its first digit c already read); the closing
+    // backslash may be left out.
+    bool numeric_escape(int c, std::uint32_t& cp, token& t) {
+        const int base = c == 'x' ? 16 : 8;
+        std::uint64_t v = c == 'x' ? 0 : static_cast<std::uint64_t>(c - '0');
+        while (digit_value(src_.peek(), base) >= 0) {
+            v = v * static_cast<std::uint64_t>(base) +
+                static_cast<std::uint64_t>(digit_value(src_.get(), base));
+            if (v > 0x10FFFF) {
+                fail(t, "character code too large in escape");
+                return false;
+            }
+        }
+        if (src_.peek() == '\\') src_.get();
+        cp = static_cast<std::uint32_t>(v);
         return true;
     }
 
@@ -518,11 +502,8 @@ private:
                 return {make_integer(t, false), 0};
             case token::var:
                 return {variable(t.text), 0};
-            case token::string: {
-                std::vector<word> items;
-                for (std::uint32_t cp : code_points(t.text)) items.push_back(t_.integer(cp));
-                return {list(items, term_store::atom_word(kNil)), 0};
-            }
+            case token::string:
+                return {codes(t.text), 0};
             case token::name:
                 return name_primary(t, max);
             case token::punct:
@@ -539,41 +520,52 @@ private:
             expect(')');
             return {inner.term, 0};
         }
-        if (t.is_punct('[')) {
-            if (peek().is_punct(']')) {
-                take();
-                if (opens_arguments(peek())) return {arguments("[]"), 0};
-                return {term_store::atom_word(kNil), 0};
-            }
-            std::vector<word> items{parse(999).term};
-            while (peek().is_punct(',')) {
-                take();
-                items.push_back(parse(999).term);
-            }
-            word tail = term_store::atom_word(kNil);
-            if (peek().is_punct('|')) {
-                take();
-                tail = parse(999).term;
-            }
-            expect(']');
-            return {list(items, tail), 0};
-        }
-        if (t.is_punct('{')) {
-            const word curly = t_.atom("{}");
-            if (peek().is_punct('}')) {
-                take();
-                if (opens_arguments(peek())) return {arguments("{}"), 0};
-                return {curly, 0};
-            }
-            const parsed inner = parse(1200);
-            expect('}');
-            return {t_.compound(t_.atom_of(curly), {inner.term}), 0};
-        }
+        if (t.is_punct('[')) return {bracketed_list(), 0};
+        if (t.is_punct('{')) return {curly_term(), 0};
         fail_at(t, t.is_punct(')')   ? "unexpected ')'"
                    : t.is_punct(']') ? "unexpected ']'"
                    : t.is_punct('}') ? "unexpected '}'"
                    : t.is_punct('|') ? "unexpected '|'"
                                      : "unexpected ','");
+    }
+
+    // "text": the list of its code points.
+    word codes(const std::string& text) {
+        std::vector<word> items;
+        for (std::uint32_t cp : code_points(text)) items.push_back(t_.integer(cp));
+        return list(items, term_store::atom_word(kNil));
+    }
+
+    // After '[': the list's elements and tail, or [] (an atom, or a functor before '(').
+    word bracketed_list() {
+        if (peek().is_punct(']')) {
+            take();
+            return opens_arguments(peek()) ? arguments("[]") : term_store::atom_word(kNil);
+        }
+        std::vector<word> items{parse(999).term};
+        while (peek().is_punct(',')) {
+            take();
+            items.push_back(parse(999).term);
+        }
+        word tail = term_store::atom_word(kNil);
+        if (peek().is_punct('|')) {
+            take();
+            tail = parse(999).term;
+        }
+        expect(']');
+        return list(items, tail);
+    }
+
+    // After '{': {}/1 around a term, or {} (an atom, or a functor before '(').
+    word curly_term() {
+        const word curly = t_.atom("{}");
+        if (peek().is_punct('}')) {
+            take();
+            return opens_arguments(peek()) ? arguments("{}") : curly;
+        }
+        const parsed inner = parse(1200);
+        expect('}');
+        return t_.compound(t_.atom_of(curly), {inner.term});
     }
 
     static bool opens_arguments(const token& t) { return t.is_punct('(') && !t.layout_before; }

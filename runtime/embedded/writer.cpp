@@ -170,72 +170,83 @@ private:
             case term_kind::integer:
                 emit(std::to_string(t_.integer_value(w)), false);
                 return;
-            case term_kind::atom: {
-                const atom_id a = t_.atom_of(w);
-                const std::string& s = t_.atom_text(a);
-                if (operand && is_op(s)) {
-                    emit("(", false);
-                    emit(atom_text(a), false);
-                    emit(")", false);
-                } else {
-                    emit(atom_text(a), false);
-                }
+            case term_kind::atom:
+                write_atom(t_.atom_of(w), operand);
                 return;
-            }
             case term_kind::compound:
                 break;
         }
         const atom_id name = t_.atom_of(w);
         const std::uint32_t n = t_.arity(w);
-        const std::string& s = t_.atom_text(name);
         if (name == kDot && n == 2) {
             emit("[", false);
             todo_.push_back({item::k_list_rest, t_.arg(w, 2), 0, false, {}});
             push_term(t_.arg(w, 1), 999, false);
-            return;
-        }
-        if (n == 1 && s == "{}") {
+        } else if (n == 1 && t_.atom_text(name) == "{}") {
             emit("{", false);
             push_text("}");
             push_term(t_.arg(w, 1), 1200, false);
-            return;
+        } else if (!(n == 2 && write_infix(w, max_priority)) && !(n == 1 && write_prefix(w, max_priority))) {
+            write_canonical(w);
         }
-        if (n == 2) {
-            if (auto op = infix_op(s)) {
-                const int p = op->priority;
-                const int lp = op->type == op_type::yfx ? p : p - 1;
-                const int rp = op->type == op_type::xfy ? p : p - 1;
-                const bool paren = p > max_priority;
-                if (paren) {
-                    emit("(", false);
-                    push_text(")");
-                }
-                push_term(t_.arg(w, 2), rp, true);
-                push_text(op_text(name));
-                push_term(t_.arg(w, 1), lp, true);
-                return;
-            }
+    }
+
+    // An operator atom as an operand goes in parentheses, (-)/1, so that it reads back as an atom.
+    void write_atom(atom_id a, bool operand) {
+        if (operand && is_op(t_.atom_text(a))) {
+            emit("(", false);
+            emit(atom_text(a), false);
+            emit(")", false);
+        } else {
+            emit(atom_text(a), false);
         }
-        if (n == 1) {
-            if (auto op = prefix_op(s)) {
-                const int p = op->priority;
-                const int ap = op->type == op_type::fy ? p : p - 1;
-                const word a = t_.deref(t_.arg(w, 1));
-                const bool op_atom_arg = t_.kind(a) == term_kind::atom && is_op(t_.atom_text(t_.atom_of(a)));
-                if (!op_atom_arg && term_priority(a) <= ap) {
-                    const bool paren = p > max_priority;
-                    if (paren) {
-                        emit("(", false);
-                        push_text(")");
-                    }
-                    push_term(a, ap, true);
-                    todo_.push_back({item::k_prefix_op, 0, 0, false, atom_text(name)});
-                    return;
-                }
-            }
-        }
-        // Canonical form name(Arg1,...,ArgN).
-        emit(atom_text(name) + "(", false);
+    }
+
+    // Left operand, operator, right operand, in parentheses when the operator's priority is
+    // above the context's; false when the name is no infix operator.
+    bool write_infix(word w, int max_priority) {
+        const atom_id name = t_.atom_of(w);
+        const auto op = infix_op(t_.atom_text(name));
+        if (!op) return false;
+        const int p = op->priority;
+        const int lp = op->type == op_type::yfx ? p : p - 1;
+        const int rp = op->type == op_type::xfy ? p : p - 1;
+        parenthesise_if(p > max_priority);
+        push_term(t_.arg(w, 2), rp, true);
+        push_text(op_text(name));
+        push_term(t_.arg(w, 1), lp, true);
+        return true;
+    }
+
+    // The operator before its operand; false when the name is no prefix operator or the
+    // operand would not read back as its argument (an operator atom, or a term of too high a
+    // priority), which canonical form then writes.
+    bool write_prefix(word w, int max_priority) {
+        const atom_id name = t_.atom_of(w);
+        const auto op = prefix_op(t_.atom_text(name));
+        if (!op) return false;
+        const int p = op->priority;
+        const int ap = op->type == op_type::fy ? p : p - 1;
+        const word a = t_.deref(t_.arg(w, 1));
+        const bool op_atom_arg = t_.kind(a) == term_kind::atom && is_op(t_.atom_text(t_.atom_of(a)));
+        if (op_atom_arg || term_priority(a) > ap) return false;
+        parenthesise_if(p > max_priority);
+        push_term(a, ap, true);
+        todo_.push_back({item::k_prefix_op, 0, 0, false, atom_text(name)});
+        return true;
+    }
+
+    // An operator term of a priority above its context's goes in parentheses.
+    void parenthesise_if(bool above) {
+        if (!above) return;
+        emit("(", false);
+        push_text(")");
+    }
+
+    // name(Arg1,...,ArgN).
+    void write_canonical(word w) {
+        const std::uint32_t n = t_.arity(w);
+        emit(atom_text(t_.atom_of(w)) + "(", false);
         push_text(")");
         for (std::uint32_t i = n; i >= 1; --i) {
             push_term(t_.arg(w, i), 999, false);

@@ -67,6 +67,7 @@ TEST_F(ReaderWriter, CanonicalTextAndReadBack) {
         {"'/*'.", "'/*'"},
         {"aB_9.", "aB_9"},
         {"'\\x41\\\\x42\\'.", "'AB'"},
+        {R"('\a\b\f\v\e\s\t\r\"\`\101\\x42\'.)", R"('\x7\\x8\\xc\\xb\\x1b\ \t\xd\"`AB')"},  // every escape
         // compounds, lists, operators
         {"f(a, B, _C, _).", "f(a,_,_,_)"},
         {"'hello world'(x).", "'hello world'(x)"},
