@@ -26,9 +26,11 @@ struct error_rule {
     error_form form;
 };
 
-// A code's rules, tried in order; the last one holds always.
+// A code, its name (the macro's, lower case, without BDDS_: for tests that name codes) and
+// its rules, tried in order; the last one holds always.
 struct error_row {
     int code;
+    const char* name;
     error_rule rules[3];
 };
 
@@ -46,27 +48,35 @@ constexpr error_rule plain(const char* functor, const char* what) {
 }  // namespace error_forms
 
 inline constexpr error_row kErrorTerms[] = {
-    {BDDS_EXPECTED_INTEGER, {error_forms::instantiation, error_forms::type("integer")}},
+    {BDDS_EXPECTED_INTEGER, "expected_integer", {error_forms::instantiation, error_forms::type("integer")}},
     {BDDS_EXPECTED_TEXT,
+     "expected_text",
      {{error_case::refused_text, {"domain_error", 2, {"file_name", nullptr}}},
       error_forms::instantiation,
       error_forms::type("atom")}},
-    {BDDS_DOMAIN_BDD, {error_forms::domain("bdd")}},
-    {BDDS_DOMAIN_BDD_VARIABLE, {error_forms::domain("bdd_variable")}},
-    {BDDS_TYPE_INTEGER, {error_forms::instantiation, error_forms::type("integer")}},
-    {BDDS_TYPE_CALLABLE, {error_forms::instantiation, error_forms::type("callable")}},
-    {BDDS_MAX_ARITY, {error_forms::plain("representation_error", "max_arity")}},
-    {BDDS_RESOURCE_MEMORY, {error_forms::plain("resource_error", "memory")}},
-    {BDDS_OPEN_PERMISSION, {{error_case::always, {"permission_error", 3, {"open", "source_sink", nullptr}}}}},
-    {BDDS_OPEN_EXISTENCE, {{error_case::always, {"existence_error", 2, {"source_sink", nullptr}}}}},
+    {BDDS_DOMAIN_BDD, "domain_bdd", {error_forms::domain("bdd")}},
+    {BDDS_DOMAIN_BDD_VARIABLE, "domain_bdd_variable", {error_forms::domain("bdd_variable")}},
+    {BDDS_TYPE_INTEGER, "type_integer", {error_forms::instantiation, error_forms::type("integer")}},
+    {BDDS_TYPE_CALLABLE, "type_callable", {error_forms::instantiation, error_forms::type("callable")}},
+    {BDDS_MAX_ARITY, "max_arity", {error_forms::plain("representation_error", "max_arity")}},
+    {BDDS_RESOURCE_MEMORY, "resource_memory", {error_forms::plain("resource_error", "memory")}},
+    {BDDS_OPEN_PERMISSION,
+     "open_permission",
+     {{error_case::always, {"permission_error", 3, {"open", "source_sink", nullptr}}}}},
+    {BDDS_OPEN_EXISTENCE,
+     "open_existence",
+     {{error_case::always, {"existence_error", 2, {"source_sink", nullptr}}}}},
     {BDDS_LONG_LIST,
+     "long_list",
      {{error_case::cyclic, {"type_error", 2, {"list", nullptr}}},
       error_forms::plain("representation_error", "max_arity")}},
-    {BDDS_IO_WRITE, {{error_case::always, {"io_error", 2, {"write", nullptr}}}}},
-    {BDDS_INTERNAL_FAULT, {error_forms::plain("system_error", "bdds_internal_fault")}},
-    {BDDS_OPEN_PATH_LENGTH, {error_forms::plain("representation_error", "max_path_length")}},
-    {BDDS_OPEN_SYMLINKS, {error_forms::plain("representation_error", "max_symbolic_links")}},
-    {BDDS_OPEN_FILES, {error_forms::plain("resource_error", "max_files")}},
+    {BDDS_IO_WRITE, "io_write", {{error_case::always, {"io_error", 2, {"write", nullptr}}}}},
+    {BDDS_INTERNAL_FAULT, "internal_fault", {error_forms::plain("system_error", "bdds_internal_fault")}},
+    {BDDS_OPEN_PATH_LENGTH,
+     "open_path_length",
+     {error_forms::plain("representation_error", "max_path_length")}},
+    {BDDS_OPEN_SYMLINKS, "open_symlinks", {error_forms::plain("representation_error", "max_symbolic_links")}},
+    {BDDS_OPEN_FILES, "open_files", {error_forms::plain("resource_error", "max_files")}},
 };
 
 // The code without its culprit flags.

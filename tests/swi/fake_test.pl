@@ -6,11 +6,26 @@
 :- module(fake_test, []).
 :- use_module(library(plunit)).
 :- use_module(library(lists)).
+:- use_module(library(apply)).
+:- use_module(library(yall)).
 :- use_module(library(process)).
 :- use_module(library(readutil)).
 :- use_module(shell_format).
 
 :- use_foreign_library(foreign(bdds_swi)).
+
+% The codes of the error table and the culprit flags, by name (written at build time beside
+% the fake binding): error_code(Name, Code), culprit_flag(Kind, Flag).
+:- absolute_file_name(foreign(bdds_error_codes), File, [extensions([pl]), access(read)]),
+   load_files(File, [if(true)]).
+
+% Code is the code called Name with the culprit flags Flags added.
+code(Name, Flags, Code) :-
+    error_code(Name, Base),
+    foldl([F, C0, C]>>(culprit_flag(F, V), C is C0 \/ V), Flags, Base, Code).
+
+% A code that the table does not have.
+unknown_code(0x3ff).
 
 % error(Formal, context(Name/Arity, _)) raised by Goal, with nothing else bound.
 raises(Goal, Formal, PI) :-
@@ -112,46 +127,55 @@ test(unbound_text) :- raises(fake_text(_, _), instantiation_error, fake_text/2).
 :- begin_tests(fake_errors).
 
 % Codes with a culprit value: the host makes the (signed) value into an integer.
-test(value_culprits, forall(member(Code-V-Formal,
-        [ 0x301-77-domain_error(bdd, 77),
-          0x302-(-5)-domain_error(bdd_variable, -5),
-          0x302-128-domain_error(bdd_variable, 128),
-          0x303-9-type_error(integer, 9),
-          0x306-0-representation_error(max_arity),
-          0x307-0-resource_error(memory),
-          0x30c-0-system_error(bdds_internal_fault),
-          0x30e-0-representation_error(max_path_length),
-          0x30f-0-representation_error(max_symbolic_links),
-          0x310-0-resource_error(max_files),
-          0x3ff-0-system_error(bdds_error_code(0x13ff))
+test(value_culprits, forall(member(Name-V-Formal,
+        [ domain_bdd-77-domain_error(bdd, 77),
+          domain_bdd_variable-(-5)-domain_error(bdd_variable, -5),
+          domain_bdd_variable-128-domain_error(bdd_variable, 128),
+          type_integer-9-type_error(integer, 9),
+          max_arity-0-representation_error(max_arity),
+          resource_memory-0-resource_error(memory),
+          internal_fault-0-system_error(bdds_internal_fault),
+          open_path_length-0-representation_error(max_path_length),
+          open_symlinks-0-representation_error(max_symbolic_links),
+          open_files-0-resource_error(max_files)
         ]))) :-
+    code(Name, [], Code),
     raises(fake_raise(Code, V), Formal, fake_raise/2).
 
-test(value_culprit_outside_32_bits) :-
-    raises(fake_raise_wide(0x302), domain_error(bdd_variable, 1099511627781), fake_raise_wide/1).
+test(unknown_code) :-
+    unknown_code(Code),
+    culprit_flag(value, Flag), Reported is Code \/ Flag,
+    raises(fake_raise(Code, 0), system_error(bdds_error_code(Reported)), fake_raise/2).
 
-% Codes whose culprit is the argument term itself, or (0x2000) the slot holding it.
-test(term_culprits, forall(member(Code-C-Formal,
-        [ 0x300-a-type_error(integer, a),
-          0x300-_-instantiation_error,
-          0x200-5-type_error(atom, 5),
-          0x200-_-instantiation_error,
-          0x301-4294967295-domain_error(bdd, 4294967295),
-          0x2303-foo-type_error(integer, foo),
-          0x2303-_-instantiation_error,
-          0x2304-5-type_error(callable, 5),
-          0x2304-_-instantiation_error,
-          0x2308-'/x.dot'-permission_error(open, source_sink, '/x.dot'),
-          0x2309-"d/x.dot"-existence_error(source_sink, "d/x.dot"),
-          0x230b-'/x.dot'-io_error(write, '/x.dot'),
-          0x230a-[1, 2, 3]-representation_error(max_arity)
+% In the word, or by address (BDDS_CULPRIT_WIDE) as a 32-bit library passes it.
+test(value_culprit_outside_32_bits, forall(member(Flags, [[], [wide]]))) :-
+    code(domain_bdd_variable, Flags, Code),
+    raises(fake_raise_wide(Code), domain_error(bdd_variable, 1099511627781), fake_raise_wide/1).
+
+% Codes whose culprit is the argument term itself, or (ref) the slot holding it.
+test(term_culprits, forall(member(Name/Flags-C-Formal,
+        [ expected_integer/[]-a-type_error(integer, a),
+          expected_integer/[]-_-instantiation_error,
+          expected_text/[]-5-type_error(atom, 5),
+          expected_text/[]-_-instantiation_error,
+          domain_bdd/[]-4294967295-domain_error(bdd, 4294967295),
+          type_integer/[ref]-foo-type_error(integer, foo),
+          type_integer/[ref]-_-instantiation_error,
+          type_callable/[ref]-5-type_error(callable, 5),
+          type_callable/[ref]-_-instantiation_error,
+          open_permission/[ref]-'/x.dot'-permission_error(open, source_sink, '/x.dot'),
+          open_existence/[ref]-"d/x.dot"-existence_error(source_sink, "d/x.dot"),
+          io_write/[ref]-'/x.dot'-io_error(write, '/x.dot'),
+          long_list/[ref]-[1, 2, 3]-representation_error(max_arity)
         ]))) :-
+    code(Name, Flags, Code),
     raises(fake_raise_term(Code, C), Formal, fake_raise_term/2).
 
 % A list the library stopped reading is too long, or, when it is cyclic, no list at all.
 test(long_or_cyclic_list) :-
     L = [1, 2|L],
-    catch(fake_raise_term(0x230a, L), error(type_error(list, C), context(fake_raise_term/2, _)), true),
+    code(long_list, [ref], Code),
+    catch(fake_raise_term(Code, L), error(type_error(list, C), context(fake_raise_term/2, _)), true),
     C == L.
 
 test(error_leaves_binding_usable) :-
@@ -160,19 +184,19 @@ test(error_leaves_binding_usable) :-
 
 :- end_tests(fake_errors).
 
-% Both hosts build their error terms from one table: every code (and one the table does not
-% know), with each kind of culprit, gives the same answer here as in the bdds shell over the
+% Both hosts build their error terms from one table: every code of the table (and one it
+% does not know), with each kind of culprit, gives the same answer here as in the bdds shell over the
 % same fake resource ($BDDS_SHELL; the test is skipped without it). A refused text
 % (glue_get_string met a NUL) cannot be written in the shell's syntax; both hosts' tests
 % cover it on their own.
 :- begin_tests(fake_errors_both_hosts, [condition(getenv('BDDS_SHELL', _))]).
 
 error_query(Q) :-
-    member(Code, [0x200, 0x300, 0x301, 0x302, 0x303, 0x304, 0x305, 0x306, 0x307, 0x308, 0x309, 0x30a,
-                  0x30b, 0x30c, 0x30e, 0x30f, 0x310, 0x3ff]),
+    (   error_code(_, Code) ; unknown_code(Code) ),
     (   format(string(Q), "fake_raise(~d, -7).", [Code])
-    ;   Wide is Code \/ 0x4000, format(string(Q), "fake_raise_wide(~d).", [Wide])
-    ;   member(Flag, [0, 0x2000]), Term is Code \/ Flag, member(C, ["foo", "f(x)", "_"]),
+    ;   culprit_flag(wide, W), Wide is Code \/ W, format(string(Q), "fake_raise_wide(~d).", [Wide])
+    ;   member(Flag, [0, ref]), ( Flag == ref -> culprit_flag(ref, F) ; F = 0 ), Term is Code \/ F,
+        member(C, ["foo", "f(x)", "_"]),
         format(string(Q), "fake_raise_term(~d, ~s).", [Term, C])
     ).
 
