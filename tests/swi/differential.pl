@@ -135,31 +135,34 @@ checks(true(V), true, R) :- R == V.
 checks(false, false, _).
 
 % ------------------------------------------------------------------------------------
-% The predicates: name and argument modes (b reference, i integer of its kind, t term of
-% its kind, s file name, o out).
+% The predicates: name and the kind of each argument (b reference, var anyvar thresh count
+% offset integers, list plist lists, map rmap maps, s file name, o out).
 
-pred(bdd_rename, [b, map, o]).
-pred(bdd_tagging, [b, o]).
-pred(bdd_rename_apart, [b, count, offset, o]).
-pred(bdd_maximum, [o]).
-pred(bdd_reverse_rename, [b, rmap, o]).
-pred(bdd_proj_onto_exists, [b, plist, o]).
-pred(bdd_iff, [var, list, o]).
-pred(bdd_print, [b]).
-pred(bdd_print_dot, [s, b]).
-pred(bdd_and, [b, b, o]).
-pred(bdd_and_list, [list, o]).
-pred(bdd_or, [b, b, o]).
-pred(bdd_down, [b, o]).
-pred(bdd_implies, [b, b, o]).
-pred(bdd_start, []).
-pred(bdd_finish, []).
-pred(bdd_restrict_var, [anyvar, b, o]).
-pred(bdd_entailed, [b, anyvar, o]).
-pred(bdd_restrict, [thresh, b, o]).
-pred(bdd_variable, [var, o]).
-pred(bdd_true, [o]).
-pred(bdd_false, [o]).
+pred(Name, Kinds) :-
+    predicate_modes(Name, Modes),
+    foldl(kind(Name), Modes, Kinds, 1, _).
+
+% The library's table (written at build time beside the foreign library) gives the modes;
+% an argument's kind is its mode's, or the finer one the predicate's argument draws from.
+:- absolute_file_name(foreign(bdds_predicate_modes), File, [extensions([pl]), access(read)]),
+   load_files(File, [if(true)]).
+
+kind(Name, Mode, Kind, I, I1) :-
+    I1 is I + 1,
+    (   finer_kind(Name, I, K) -> Kind = K ; mode_kind(Mode, Kind) ).
+
+mode_kind(i, var).
+mode_kind(l, list).
+mode_kind(m, map).
+mode_kind(M, M) :- memberchk(M, [b, s, o]).
+
+finer_kind(bdd_rename_apart, 2, count).
+finer_kind(bdd_rename_apart, 3, offset).
+finer_kind(bdd_reverse_rename, 2, rmap).
+finer_kind(bdd_proj_onto_exists, 2, plist).
+finer_kind(bdd_restrict_var, 1, anyvar).
+finer_kind(bdd_entailed, 2, anyvar).
+finer_kind(bdd_restrict, 1, thresh).
 
 integer_mode(M) :- memberchk(M, [b, var, anyvar, thresh, count, offset]).
 list_mode(M) :- memberchk(M, [list, plist]).
