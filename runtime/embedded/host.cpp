@@ -5,6 +5,7 @@
 // a bad reference or word reads as a fresh variable and makes the function fail.
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "host/error_terms.hpp"
 #include "runtime/embedded/embedded.hpp"
@@ -110,29 +111,45 @@ void host::record_error(const char* name, int arity, int argno, int code, SP_wor
     if (!keep_status_) frame_->status = 0;
 }
 
+// Whatever ends the call, memory running out included, the stack, the frame and the pending
+// error of the caller come back.
 call_result host::call(SP_stub stub, std::span<const word> args) {
     // The stub reads args while the heap may grow, so it gets a copy that stays put.
     std::vector<SP_word> argv(args.begin(), args.end());
     if (argv.empty()) argv.push_back(0);
     SP_call_frame frame{slots_.get(), argv.data(), 1};
     SP_word frame_word = reinterpret_cast<SP_word>(&frame);
-    const SP_term_ref mark = top_;
-    SP_call_frame* outer = frame_;
-    std::optional<word> outer_pending = pending_;
+    struct restore {
+        host& h;
+        SP_term_ref mark;
+        SP_call_frame* outer;
+        std::optional<word> outer_pending;
+        ~restore() {
+            h.top_ = mark;
+            h.frame_ = outer;
+            h.pending_ = outer_pending;
+            h.call_texts_.clear();
+            h.refused_file_name_ = false;
+        }
+    } const restore{*this, top_, frame_, pending_};
     frame_ = &frame;
     pending_.reset();
     int rc = 0;
-    bool threw = false;
+    bool threw = false, no_memory = false;  // a stub that threw (none should)
     try {
         rc = stub(&frame_word);
+    } catch (const std::bad_alloc&) {
+        threw = no_memory = true;
     } catch (...) {
         threw = true;
     }
-    call_result r{call_outcome::failure, 0, top_ == mark, frame.status == 1, rc};
+    call_result r{call_outcome::failure, 0, top_ == restore.mark, frame.status == 1, rc};
     if (threw && !pending_) {
-        pending_ = terms_.compound(kError, {terms_.compound(terms_.atom_of(terms_.atom("system_error")),
-                                                            {terms_.atom("foreign_exception")}),
-                                            terms_.variable()});
+        const auto [kind, what] = no_memory ? std::pair{"resource_error", "memory"}
+                                            : std::pair{"system_error", "foreign_exception"};
+        pending_ = terms_.compound(
+            kError,
+            {terms_.compound(terms_.atom_of(terms_.atom(kind)), {terms_.atom(what)}), terms_.variable()});
     }
     if (pending_) {
         r.outcome = call_outcome::error;
@@ -140,11 +157,6 @@ call_result host::call(SP_stub stub, std::span<const word> args) {
     } else if (rc != 0) {
         r.outcome = call_outcome::success;
     }
-    top_ = mark;
-    frame_ = outer;
-    pending_ = outer_pending;
-    call_texts_.clear();
-    refused_file_name_ = false;
     return r;
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <limits>
+#include <new>
 
 #include "runtime/embedded/embedded.hpp"
 
@@ -275,6 +276,13 @@ TEST_F(HostFunctions, OutcomesOfACall) {
     const call_result thrown = run("p.", [](SP_call_frame*) -> int { throw 42; });
     EXPECT_EQ(thrown.outcome, call_outcome::error);
     EXPECT_EQ(text(thrown.error), "error(system_error(foreign_exception),_)");
+    const call_result no_memory = run("p.", [](SP_call_frame*) -> int {
+        SP_new_term_refs(3);
+        throw std::bad_alloc();
+    });
+    EXPECT_EQ(text(no_memory.error), "error(resource_error(memory),_)");
+    EXPECT_EQ(h.top(), base);
+    EXPECT_EQ(h.current_frame(), nullptr);
     // Outside any call glue_error has nothing to report to.
     glue_error("p", 0, 1, BDDS_EXPECTED_INTEGER, t.atom("a"));
     EXPECT_FALSE(h.pending_error());
