@@ -423,9 +423,9 @@ query generator::bad_file() {
             return make("bdd_print_dot('/nonexistent-soak/x.dot', 1)", 1,
                         error("existence_error(source_sink,'/nonexistent-soak/x.dot')", "bdd_print_dot/2"),
                         true);
-        case 1:
+        case 1:  // a folder, as open/3 reports it
             return make("bdd_print_dot('/', 0)", 1,
-                        error("permission_error(open,source_sink,/)", "bdd_print_dot/2"), true);
+                        error("existence_error(source_sink,/)", "bdd_print_dot/2"), true);
         case 2:
             return make("bdd_print_dot('', 1)", 1,
                         error("existence_error(source_sink,'')", "bdd_print_dot/2"), true);
