@@ -19,7 +19,7 @@ fixed_calls :-
     bdd_maximum(_), bdd_true(T), bdd_false(F),
     bdd_variable(3, X3), bdd_variable(70, X70), bdd_variable(5, X5),
     bdd_and(X3, X70, A), bdd_or(A, X5, O), bdd_implies(O, X3, I),
-    bdd_and_list([9, 2, 9, 4], L), bdd_and_list([], _), bdd_and_list([6, 7|_], _),
+    bdd_and_list([9, 2, 9, 4], L), bdd_and_list([], _), catch(bdd_and_list([6, 7|_], _), _, true),
     bdd_iff(2, [5, 3, 9], E1), bdd_iff(5, [5, 3], E2), bdd_iff(8, [], _),
     bdd_and(E1, E2, E), bdd_or(E, L, G),
     bdd_restrict_var(3, G, _), bdd_restrict(4, G, _), bdd_restrict(-5, G, _), bdd_restrict(200, G, _),
