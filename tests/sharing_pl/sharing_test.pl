@@ -15,7 +15,7 @@
 :- use_module(library(bdds)).
 :- use_module(library(bdds_sharing)).
 :- use_module(families).
-:- use_module('../swi/child').
+:- use_module('../swi/pldoc_coverage').
 
 universe(small, [0, 1, 2, 3, 4]).
 universe(spread, [2, 64, 125, 126, 127]).
@@ -198,26 +198,10 @@ test(nrev) :-
 
 :- begin_tests(sharing_pldoc).
 
-% A child swipl collects the comments (doc_collect/1 must be on before the module loads)
-% and writes documented(PI, ModeLine) or undocumented(PI), one a line.
 test(every_export_documented, true(Undocumented-Wrong == []-[])) :-
-    G = 'use_module(library(pldoc)), use_module(library(pldoc/doc_process)), doc_collect(true), use_module(library(bdds_sharing)), module_property(bdds_sharing, exports(Ex)), forall(member(PI, Ex), (( doc_comment(bdds_sharing:PI, _, _, C) -> split_string(C, "\\n", "", [L|_]), writeq(documented(PI, L)) ; writeq(undocumented(PI)) ), nl))',
-    swipl_child(['-g', G, '-t', halt], Text),
-    split_string(Text, "\n", "", Lines0), exclude(==(""), Lines0, Lines),
-    maplist([L, T]>>term_string(T, L), Lines, Terms),
-    module_property(bdds_sharing, exports(Ex)), length(Ex, N), length(Terms, N),
-    findall(PI, member(undocumented(PI), Terms), Undocumented),
-    findall(PI-L, ( member(documented(PI, L), Terms), \+ mode_line(PI, L) ), Wrong).
+    pldoc_coverage(bdds_sharing, Undocumented, Wrong).
 
 :- end_tests(sharing_pldoc).
-
-% "%!  name(+A, -B) is det." (or semidet) with as many arguments as the predicate has.
-mode_line(Name/Arity, Line) :-
-    string_concat("%!  ", Rest, Line),
-    (   sub_string(Rest, B, _, 0, " is det.") ; sub_string(Rest, B, _, 0, " is semidet.") ), !,
-    sub_string(Rest, 0, B, _, Head),
-    term_string(T, Head),
-    functor(T, Name, Arity).
 
 :- begin_tests(sharing_errors).
 
