@@ -77,6 +77,8 @@ inline constexpr error_row kErrorTerms[] = {
      {error_forms::plain("representation_error", "max_path_length")}},
     {BDDS_OPEN_SYMLINKS, "open_symlinks", {error_forms::plain("representation_error", "max_symbolic_links")}},
     {BDDS_OPEN_FILES, "open_files", {error_forms::plain("resource_error", "max_files")}},
+    // SWI-Prolog raises its own pending exception instead, where there is one.
+    {BDDS_INTERRUPTED, "interrupted", {error_forms::plain("system_error", "interrupted")}},
 };
 
 // The code without its culprit flags.

@@ -45,6 +45,15 @@ void glue_error(const char* name, int arity, int argno, int code, SP_word culpri
  * no loaded object defines it, the library prints on C's stdout. */
 void glue_put_text(const char* text, size_t length);
 
+/* Optional, outside Windows: a host that can stop a running call (a time limit, Ctrl-C, a
+ * signal to the thread) defines it. The library calls it during long work, at bounded
+ * intervals (every 65,536 nodes asked for, every 4,096 lines printed); nonzero asks the call
+ * to stop. The library then unwinds, leaving the store consistent (every node made before
+ * stays valid, no cache entry holds a partial result), and reports BDDS_INTERRUPTED. The host
+ * may run its own handlers inside it (SWI-Prolog: PL_handle_signals). Where no loaded object
+ * defines it, calls run to their end. */
+int glue_interrupted(void);
+
 /* Expected-type codes of a failed conversion: the culprit is the argument term. A host whose
  * glue_get_string refuses a text holding a NUL character answers the 0x200 report that follows
  * for that argument with domain_error(file_name, Arg), not a type error. */
@@ -71,6 +80,9 @@ void glue_put_text(const char* text, size_t length);
 /* A fault of the library itself (a bug), not of the input nor of memory; no culprit.
  * Our hosts raise system_error(bdds_internal_fault). */
 #define BDDS_INTERNAL_FAULT 0x30C
+/* The call stopped because glue_interrupted asked it to; no culprit. The host raises the
+ * exception that made it ask (SWI-Prolog: the pending one), the shell system_error(interrupted). */
+#define BDDS_INTERRUPTED 0x30D
 /* A file that cannot be opened for a reason of its own, as SWI-Prolog's open/3 reports it; no
  * culprit: a name (or one of its components) too long, too many symbolic links on the way,
  * too many files open. */

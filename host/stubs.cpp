@@ -5,6 +5,7 @@
 #include "host/stubs.hpp"
 
 #include <cerrno>
+#include <cstring>
 #include <new>
 
 #include "host/predicates.hpp"
@@ -144,6 +145,12 @@ std::int32_t stub_call::call_entry() {
         report(p.entry_arg, e.code | BDDS_CULPRIT_REF, static_cast<SP_word>(e.file));
     } catch (const std::bad_alloc&) {
         report(0, BDDS_RESOURCE_MEMORY, 0);
+    } catch (const interrupted&) {
+        report(0, BDDS_INTERRUPTED, 0);
+    } catch (const store_emptied&) {  // the host emptied the store while it took printed text
+        const char* b = std::strchr(p.modes, kModeBdd);
+        const int j = b != nullptr ? static_cast<int>(b - p.modes) : 0;
+        report(j + 1, BDDS_DOMAIN_BDD, frame->args[j]);
     } catch (...) {  // neither bad input nor memory: a fault of the library itself
         report(0, BDDS_INTERNAL_FAULT, 0);
     }
@@ -171,6 +178,10 @@ int run_stub(SP_word* frame_word, const predicate& p) {
 
 #if !defined(_WIN32)
 #pragma weak glue_put_text
+#pragma weak glue_interrupted
+
+// The store asks the host to stop only where the host can be asked (the reference is weak).
+[[maybe_unused]] const bool interrupt_poll_set = (interrupt_poll = &glue_interrupted, true);
 #endif
 
 // The host's own output where it has one (the reference is weak), else stdout.

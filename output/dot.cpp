@@ -3,7 +3,9 @@
 // by adding kVisited to its `value` (variables stay below it), and the restoring pass takes
 // every mark off again. bdd_to_dot marks nothing unless the file is open, and once it has
 // marked it always restores, so no mark outlives an export. Neither pass makes a node.
-// A write or close that fails (a full disk) removes the partial file if it is a regular one.
+// A write or close that fails (a full disk), or an interruption (each node counts as a line
+// of work for the host's poll), removes the partial file if it is a regular one. Memory stays
+// constant: stdio's buffer and a recursion as deep as the variables.
 #include <fcntl.h>
 #include <sys/stat.h>
 #ifndef _WIN32
@@ -44,6 +46,7 @@ void dot_printOut(std::FILE* file, bdd f) {
     node& n = node_at(f);
     if (n.value >= kVisited) return;  // declared already, with everything below it
     n.value += kVisited;
+    count_work(kPollPerLine);
     if (IS_TERMINAL(n.tr)) {
         std::fprintf(file,
                      "true_leaf%u [label=%u, shape=box, width=.1, height=.1, fontsize=12, style=filled];\n",
@@ -107,7 +110,7 @@ int bdd_to_dot(const char* name, bdd f) {
     struct stat info;
     const bool regular = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
     int err = 0;
-    {
+    try {
         const unmark_on_exit unmark{f};
         std::fprintf(file, "digraph g {\n");
         std::fprintf(file, "subgraph cluster0 {\n");
@@ -117,6 +120,10 @@ int bdd_to_dot(const char* name, bdd f) {
         std::fprintf(file, "}\n");
         errno = 0;
         if (std::fflush(file) != 0 || std::ferror(file)) err = errno != 0 ? errno : EIO;
+    } catch (...) {  // interrupted: no partial graph stays behind
+        std::fclose(file);
+        if (regular) std::remove(name);
+        throw;
     }
     errno = 0;
     if (std::fclose(file) != 0 && err == 0) err = errno != 0 ? errno : EIO;

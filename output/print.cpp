@@ -2,6 +2,9 @@
 // that keeps the current path in two bitsets (variables taken true, taken false) and prints a
 // line at each arrival at the true terminal. It keeps no cache: a shared node is walked once
 // per path into it. Each line goes to the sink in one piece, or to stdout, never flushed here.
+// Lines count as work for the host's interrupt poll. A sink may let the host run code that
+// empties the store (SWI-Prolog: a stream hook calling bdd_start); the walk then stops with
+// store_emptied before it reads another node.
 #include <cstdio>
 
 #include "output/output.hpp"
@@ -11,9 +14,11 @@ namespace bdds {
 namespace {
 
 void emit(text_sink sink, const char* text, std::size_t length) {
-    if (sink != nullptr)
+    if (sink != nullptr) {
+        const std::uint32_t generation = store_generation;
         sink(text, length);
-    else
+        if (store_generation != generation) throw store_emptied{};
+    } else
         std::fwrite(text, 1, length, stdout);
 }
 
@@ -63,6 +68,7 @@ int print_paths(bdd f, bitset& then_set, bitset& else_set, int count, text_sink 
     if (f == 0) return count;
     if (f == 1) {
         print_line(then_set, else_set, sink);
+        count_work(kPollPerLine);
         return count + 1;
     }
     const node& n = node_at(f);

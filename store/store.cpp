@@ -19,6 +19,14 @@ node* curr_pool_ptr;
 node* curr_pool_end_ptr;
 int pool_count;
 pool* pool_table[kMaxPools + 1];
+std::int32_t poll_countdown = kPollInterval;
+int (*interrupt_poll)() = nullptr;
+std::uint32_t store_generation;
+
+void poll_host() {
+    poll_countdown = kPollInterval;
+    if (interrupt_poll != nullptr && interrupt_poll() != 0) throw interrupted{};
+}
 
 namespace {
 int pool_limit = kMaxPools;
@@ -68,6 +76,7 @@ bdd make_node(int var, bdd tr, bdd fa) {
     BDDS_ASSERT(var < MAXVAR, "var<MAXVAR");
     BDDS_ASSERT(IS_TERMINAL(tr) || node_at(tr).value > var, "IS_TERMINAL(tr) || tr->value > var");
     BDDS_ASSERT(IS_TERMINAL(fa) || node_at(fa).value > var, "IS_TERMINAL(fa) || fa->value > var");
+    count_work();
     if (tr == fa) return tr;  // reduced: (v ∧ x) ∨ (¬v ∧ x) = x
 
     const std::uint32_t b = bucket_of(var, tr, fa);
@@ -127,6 +136,7 @@ void clear_unique_table() {
 }  // namespace
 
 void initRep() {
+    ++store_generation;
     clear_unique_table();
     while (curr_pool != nullptr) {
         pool* link = curr_pool->link;

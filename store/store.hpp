@@ -144,6 +144,28 @@ inline split3 split(bdd f, bdd g, bdd h) {
     return {top, a.f1, a.f0, b.f1, b.f0, c.f1, c.f0};
 }
 
+// Interruption. Long work counts down poll_countdown (make_node one a call, a printed line
+// kPollPerLine) and, when it runs out, poll_host asks the host whether the call should stop
+// (interrupt_poll: set by the host layer when the host has such a function). A yes throws
+// `interrupted` from where std::bad_alloc is thrown too, before anything is made or stored,
+// so the unwinding leaves the store as memory exhaustion does: nothing half-made is reachable
+// and no cache holds a partial result.
+struct interrupted {};
+constexpr std::int32_t kPollInterval = 1 << 16;
+constexpr std::int32_t kPollPerLine = 16;  // a poll every 4,096 lines
+extern std::int32_t poll_countdown;
+extern int (*interrupt_poll)();
+[[gnu::cold, gnu::noinline]] void poll_host();  // restarts the countdown; may throw interrupted
+inline void count_work(std::int32_t amount = 1) {
+    if ((poll_countdown -= amount) <= 0) [[unlikely]]
+        poll_host();
+}
+
+// Counts every initRep, so a walk that lets the host run (a print that hands out text) can
+// tell that the store it walks was emptied meanwhile and stop before touching a node.
+extern std::uint32_t store_generation;
+struct store_emptied {};  // thrown by such a walk
+
 bdd make_node(int var, bdd tr, bdd fa);
 node* alloc_node(int var, bdd tr, bdd fa);
 int nodes_in_use();

@@ -3,9 +3,57 @@
 // `true.`, the bindings of the named variables, `false.` or `ERROR: ` and the error term.
 // The term heap is reset to its mark after every clause, so a long script runs in the space
 // of its largest query. All output goes through stdio's stdout, as the resource's does.
+// Ctrl-C (SIGINT) while a query runs asks the library to stop it (glue_interrupted): the
+// query ends with error(system_error(interrupted), context(Name/Arity, _)) and the shell goes
+// on. Ctrl-C anywhere else, as at the prompt, ends the shell the way SIGINT ends a process.
+#include <csignal>
 #include <new>
 
 #include "runtime/embedded/embedded.hpp"
+
+namespace bdds::embedded {
+
+namespace {
+
+volatile std::sig_atomic_t query_running = 0;
+volatile std::sig_atomic_t interrupt_asked = 0;
+
+#if !defined(_WIN32)
+void on_interrupt(int) {
+    if (query_running) {
+        interrupt_asked = 1;
+        return;
+    }
+    std::signal(SIGINT, SIG_DFL);  // delivered again once this handler returns
+    std::raise(SIGINT);
+}
+
+void install_interrupt() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    struct sigaction a {};
+    a.sa_handler = on_interrupt;
+    a.sa_flags = SA_RESTART;
+    sigemptyset(&a.sa_mask);
+    sigaction(SIGINT, &a, nullptr);
+}
+#else
+void install_interrupt() {}
+#endif
+
+}  // namespace
+
+}  // namespace bdds::embedded
+
+#if !defined(_WIN32)
+// The library asks at intervals of its work; a Ctrl-C since the query began says stop, once.
+extern "C" __attribute__((visibility("default"))) int glue_interrupted(void) {
+    if (bdds::embedded::interrupt_asked == 0) return 0;
+    bdds::embedded::interrupt_asked = 0;
+    return 1;
+}
+#endif
 
 namespace bdds::embedded {
 
@@ -34,6 +82,7 @@ constexpr const char* kNoMemory = "ERROR: error(resource_error(memory),_)";
 // Memory running out while a clause is read or run ends that query with resource_error(memory);
 // the heap goes back to its mark and the next clause runs.
 bool shell::run(std::FILE* in, const std::string& source_name, bool interactive) {
+    install_interrupt();
     term_store& t = host_.terms();
     reader rd(in, t, interactive);
     bool clean = true;
@@ -70,7 +119,10 @@ void shell::run_query(const read_result& q) {
         if (n == ":-" || n == "?-") goal = t.arg(goal, 1);
     }
     word error = 0;
+    interrupt_asked = 0;
+    query_running = 1;
     const call_outcome outcome = solve(goal, error);
+    query_running = 0;
     if (halted_) return;  // halt answers nothing
     std::string line;
     if (outcome == call_outcome::error) {

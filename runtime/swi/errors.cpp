@@ -64,6 +64,10 @@ extern "C" void glue_error(const char* name, int arity, int argno, int code, SP_
     (void)argno;  // the context names the predicate; SWI's error terms carry no argument number
     bdds::swi::call_scope* call = bdds::swi::current_call();
     if (call->frame.status == 0 && PL_exception(0)) return;  // the first report of a call stands
+    if (code == BDDS_INTERRUPTED && PL_exception(0)) {       // the exception that asked it to stop
+        call->frame.status = 0;
+        return;
+    }
     call->frame.status = 0;
     const term_t c = PL_new_term_ref();
     if (!bdds::swi::put_culprit(c, bdds::read_culprit(code, culprit))) return;  // no memory: pending

@@ -1,6 +1,7 @@
 // The twelve host functions of host_interface.h over SWI-Prolog's C interface, and the
 // call scope that owns a stub call's term slots. Every function runs inside a stub call,
-// under the binding's lock (install.cpp), so current_call() is never null here. Integers
+// under the binding's lock (install.cpp), so current_call() is never null here; calls of one
+// thread nest only where a stream hook runs Prolog while a print writes its text. Integers
 // cross as 32-bit words: -2^31..2^32-1 in as arguments (a reference comes back as the word
 // it was handed out as), -2^31..2^31-1 inside lists and maps, the unsigned value out.
 #include <climits>
@@ -11,7 +12,7 @@
 namespace bdds::swi {
 
 namespace {
-call_scope* running = nullptr;
+thread_local call_scope* running = nullptr;
 
 // A slot the library names but never took reads as an unbound term, never as garbage.
 term_t slot(SP_term_ref r) {
@@ -27,10 +28,11 @@ call_scope::call_scope(term_t t0, int arity) {
     for (int i = 0; i < arity && i < kMaxArity; ++i) args[i] = static_cast<SP_word>(t0 + i);
     frame = SP_call_frame{slots, args, 1};
     frame_word = reinterpret_cast<SP_word>(&frame);
+    outer = running;
     running = this;
 }
 
-call_scope::~call_scope() { running = nullptr; }
+call_scope::~call_scope() { running = outer; }
 
 SP_term_ref call_scope::take(int count, bool nil) {
     if (count < 0) count = 0;

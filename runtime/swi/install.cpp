@@ -1,9 +1,19 @@
 // Registration: sp_main_bdds hands out three parallel tables (stub, name, arity) ended by a
 // null stub; each entry becomes a foreign predicate of the module being loaded, served by a
-// trampoline of its own that builds the call frame and calls the stub. The store is global,
-// so one lock serialises the stub calls of all Prolog threads. What a stub prints is written
-// on current_output once the lock is released (output.cpp).
+// trampoline of its own that builds the call frame and calls the stub.
+//
+// The store is global, so one lock serialises the stub calls of all Prolog threads. A thread
+// waiting for it handles its signals every few milliseconds, so a time limit, an abort or
+// Ctrl-C ends the wait with their exception. The holder keeps it for the whole call, its
+// printed text (output.cpp) and its trace line included, and gives it back however the call
+// ends: nothing that ends a call can leave it held. Calls of the holder's own thread nest
+// only while its printed text is being written (a stream hook calling bdds); anywhere else,
+// as in a signal handler that the interrupt poll runs, the store is in the middle of an
+// operation and a nested call raises permission_error(access, bdds_store, Name/Arity).
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "runtime/swi/swi_host.hpp"
@@ -23,31 +33,116 @@ struct entry {
 };
 
 entry entries[kMaxEntries];
-std::mutex store_lock;
 
-foreign_t call_stub(const entry& e, term_t t0) {
-    if (e.lists != 0 && !check_lists(e.lists, t0, e.name, e.arity)) return FALSE;
+class store_lock {
+public:
+    enum class outcome { held, nested_refused, interrupted };
+
+    // Takes the lock, or nests inside the holder's own call where it is open; was_open is
+    // what leave() restores.
+    outcome enter(bool& was_open) {
+        const std::thread::id self = std::this_thread::get_id();
+        std::unique_lock<std::mutex> l(m_);
+        if (holder_ == self) {
+            if (!open_) return outcome::nested_refused;
+            was_open = true;
+            open_ = false;
+            ++depth_;
+            return outcome::held;
+        }
+        while (holder_ != std::thread::id{}) {
+            cv_.wait_for(l, std::chrono::milliseconds(10));
+            if (holder_ == std::thread::id{}) break;
+            l.unlock();
+            const int signals = PL_handle_signals();  // may run Prolog, which may call bdds
+            l.lock();
+            if (signals < 0) return outcome::interrupted;
+        }
+        holder_ = self;
+        depth_ = 1;
+        open_ = false;
+        was_open = false;
+        return outcome::held;
+    }
+
+    void leave(bool was_open) {
+        const std::lock_guard<std::mutex> l(m_);
+        open_ = was_open;
+        if (--depth_ == 0) {
+            holder_ = std::thread::id{};
+            cv_.notify_one();
+        }
+    }
+
+    void open(bool on) {
+        const std::lock_guard<std::mutex> l(m_);
+        open_ = on;
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::thread::id holder_;
+    int depth_ = 0;
+    bool open_ = false;
+};
+
+store_lock the_lock;
+
+// Under the lock: the stub, then what it printed and did not write yet (dropped when it
+// raised an error), then the trace line, so the recorded order is the order of the store.
+foreign_t call_stub(const entry& e, term_t t0, trace::line* record) {
     int ok;
     {
-        const std::lock_guard<std::mutex> hold(store_lock);
         call_scope call(t0, e.arity);
         ok = e.stub(&call.frame_word);
+        if (PL_exception(0))
+            ok = FALSE, drop_printed();
+        else if (!write_printed())
+            ok = FALSE;
     }
-    // A stub that reported an error has failed, and what it printed is dropped; one that
-    // succeeded raised nothing.
-    if (PL_exception(0)) return write_printed(false), FALSE;
-    if (!write_printed(true)) return FALSE;
+    if (record != nullptr) trace::finish(*record, e.arity, t0, ok ? TRUE : FALSE);
     return ok ? TRUE : FALSE;
 }
 
+foreign_t refuse_nested(const entry& e) {
+    const term_t ex = PL_new_term_ref();
+    if (PL_unify_term(ex, PL_FUNCTOR_CHARS, "error", 2, PL_FUNCTOR_CHARS, "permission_error", 3, PL_CHARS,
+                      "access", PL_CHARS, "bdds_store", PL_FUNCTOR_CHARS, "/", 2, PL_CHARS, e.name, PL_INT,
+                      e.arity, PL_FUNCTOR_CHARS, "context", 2, PL_FUNCTOR_CHARS, "/", 2, PL_CHARS, e.name,
+                      PL_INT, e.arity, PL_VARIABLE))
+        PL_raise_exception(ex);
+    return FALSE;
+}
+
 foreign_t run(const entry& e, term_t t0) {
+    trace::line record;
+    trace::line* rec = nullptr;
     if (trace::on) [[unlikely]] {
-        trace::before(e.name, e.arity, t0);
-        const foreign_t outcome = call_stub(e, t0);
-        trace::after(e.arity, t0, outcome);
-        return outcome;
+        trace::start(record, e.name, e.arity, t0);
+        rec = &record;
     }
-    return call_stub(e, t0);
+    if (e.lists != 0 && !check_lists(e.lists, t0, e.name, e.arity)) {
+        if (rec != nullptr) trace::finish(record, e.arity, t0, FALSE), trace::report_failure();
+        return FALSE;
+    }
+    bool was_open = false;
+    foreign_t outcome = FALSE;
+    switch (the_lock.enter(was_open)) {
+        case store_lock::outcome::held:
+            outcome = call_stub(e, t0, rec);
+            the_lock.leave(was_open);
+            break;
+        case store_lock::outcome::nested_refused:
+            refuse_nested(e);
+            if (rec != nullptr) trace::finish(record, e.arity, t0, FALSE);
+            break;
+        case store_lock::outcome::interrupted:  // the wait ended with the signal's exception
+            if (rec != nullptr) trace::finish(record, e.arity, t0, FALSE);
+            break;
+    }
+    if (rec != nullptr) trace::report_failure();
+    return outcome;
 }
 
 template <int I>
@@ -64,6 +159,8 @@ const pl_function_t* make_trampolines(std::integer_sequence<int, I...>) {
 const pl_function_t* const trampolines = make_trampolines(std::make_integer_sequence<int, kMaxEntries>{});
 
 }  // namespace
+
+void open_to_holder(bool open) { the_lock.open(open); }
 
 }  // namespace bdds::swi
 

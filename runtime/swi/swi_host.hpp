@@ -7,6 +7,7 @@
 #include <SWI-Prolog.h>
 
 #include <cstdint>
+#include <string>
 
 #include "host/host_interface.h"
 
@@ -33,17 +34,26 @@ struct call_scope {
     SP_call_frame frame;
     SP_word frame_word;              // what the stub's parameter points at: the frame's address
     bool refused_file_name = false;  // glue_get_string met a NUL: the next text report says so
+    std::string printed;             // text of glue_put_text not yet written (output.cpp)
+    bool output_failed = false;      // writing it failed: the stream's error is pending
 
 private:
     SP_term_ref top = 0;
+    call_scope* outer;  // the call this one runs inside (a stream hook's), or null
 };
 
-// The scope of the stub call running now (calls are serialised, so there is one at most).
+// The scope of the stub call this thread runs now: the innermost one, or null outside calls.
 call_scope* current_call();
 
-// Writes what the library printed (glue_put_text) during this thread's last stub call on
-// its current_output, or drops it; false, with the stream's error raised, when that fails.
-bool write_printed(bool write);
+// Printed text (output.cpp): write_printed writes what the running call has kept on the
+// thread's current_output (false, with the stream's error raised, when that fails);
+// drop_printed forgets it. glue_put_text writes as it goes, a chunk at a time.
+bool write_printed();
+void drop_printed();
+
+// The store lock (install.cpp): while the holder writes printed text, Prolog that its stream
+// runs may call bdds again on the same thread; open_to_holder(true) allows that, (false) ends it.
+void open_to_holder(bool open);
 
 // Reads an integer term from -2^31 to max (at most 2^32-1) as the library's 32-bit word,
 // the upper half wrapping to the negative int32 with the same bits; anything else fails.

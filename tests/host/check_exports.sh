@@ -1,6 +1,6 @@
 #!/bin/sh
 # libbdds.so must export sp_main_bdds and nothing else, and leave the host functions undefined
-# (glue_put_text weakly).
+# (the optional glue_put_text and glue_interrupted weakly).
 lib=$1
 defined=$(nm -D --defined-only "$lib" | awk '{print $3}')
 if [ "$defined" != "sp_main_bdds" ]; then
@@ -12,5 +12,7 @@ for f in SP_new_term_refs SP_new_term_ref SP_reset_term_refs SP_put_term SP_get_
     nm -D --undefined-only "$lib" | grep -qw "$f" || { echo "$f is not left to the host"; exit 1; }
 done
 # Optional host output: a weak reference, so a host without it (the shell) still loads the library.
-nm -D "$lib" | grep -Eq '^ +w glue_put_text$' || { echo "glue_put_text is not a weak reference"; exit 1; }
+for f in glue_put_text glue_interrupted; do
+    nm -D "$lib" | grep -Eq "^ +w $f\$" || { echo "$f is not a weak reference"; exit 1; }
+done
 echo "libbdds.so: exports sp_main_bdds only; the twelve host functions are the host's"

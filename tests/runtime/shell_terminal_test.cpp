@@ -1,6 +1,6 @@
 // The bdds shell on a pseudo-terminal prompts "?- " for each clause and "|    " for each
 // continuation line, before waiting for it; fed the same lines through a pipe it prints only
-// the answers.
+// the answers. Ctrl-C stops a running query, and at the prompt ends the shell.
 // The terminal neither echoes nor turns "\n" into "\r\n", so the transcript is the shell's own bytes.
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,6 +99,69 @@ TEST(ShellTerminal, PromptsOnATerminal) {
     if (!ok) kill(pid, SIGKILL);
     close(fd);
     EXPECT_EQ(wait_exit(pid), 0);
+    EXPECT_EQ(out, want);
+}
+
+// Ctrl-C typed while a long call runs ends that query with an error and the shell goes on;
+// typed at the prompt it ends the shell. The call is a renaming whose result doubles with
+// each of 60 pairs of variables: it would not end.
+TEST(ShellTerminal, CtrlCEndsTheQueryThenTheShell) {
+    termios raw{};
+    cfmakeraw(&raw);
+    raw.c_lflag |= ICANON | ISIG;  // ^C is SIGINT to the shell, as on a terminal
+    raw.c_cc[VINTR] = 3;
+    raw.c_cc[VEOF] = 4;
+    raw.c_cc[VMIN] = 1;
+    int fd = -1;
+    const pid_t pid = forkpty(&fd, nullptr, &raw, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(BDDS_SHELL, "bdds", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // (x1 ∧ x2) ∨ (x3 ∧ x4) ∨ ..., one pair a line, then renamed so each pair's halves are far apart.
+    std::vector<std::string> lines;
+    std::string map = "m(";
+    for (int i = 1; i <= 60; ++i) {
+        const std::string n = std::to_string(i), p = std::to_string(i - 1);
+        lines.push_back("bdd_variable(" + std::to_string(2 * i - 1) + ",A" + n + "),bdd_variable(" +
+                        std::to_string(2 * i) + ",B" + n + "),bdd_and(A" + n + ",B" + n + ",C" + n + "),bdd_or(" +
+                        (i == 1 ? std::string("0") : "F" + p) + ",C" + n + ",F" + n + "),\n");
+        map += (i == 1 ? "" : ",") + std::to_string(i) + "," + std::to_string(64 + i);
+    }
+    lines.push_back("bdd_rename(F60," + map + "),R).\n");
+    std::string want, out;
+    bool ok = true;
+    for (std::size_t i = 0; i < lines.size() && ok; ++i) {
+        want += i == 0 ? "?- " : "|    ";
+        ok = read_until(fd, out, want.size()) && out == want;
+        if (ok) {
+            ASSERT_EQ(write(fd, lines[i].data(), lines[i].size()), static_cast<ssize_t>(lines[i].size()));
+        }
+    }
+    const struct {
+        const char* typed;
+        const char* shown;
+    } steps[] = {
+        {"\x03", "ERROR: error(system_error(interrupted),context(bdd_rename/3,_))\n?- "},
+        {"bdd_true(X).\n", "X = 1.\n?- "},
+    };
+    for (const auto& step : steps) {
+        if (!ok) break;
+        usleep(300000);  // the query runs by now; a Ctrl-C before would end the shell instead
+        ASSERT_EQ(write(fd, step.typed, std::strlen(step.typed)), static_cast<ssize_t>(std::strlen(step.typed)));
+        want += step.shown;
+        ok = read_until(fd, out, want.size()) && out == want;
+    }
+    if (ok) {
+        ASSERT_EQ(write(fd, "\x03", 1), 1);
+    }
+    if (ok) ok = read_all(fd, out);
+    if (!ok) kill(pid, SIGKILL);
+    close(fd);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
     EXPECT_EQ(out, want);
 }
 

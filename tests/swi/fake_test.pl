@@ -137,7 +137,8 @@ test(value_culprits, forall(member(Name-V-Formal,
           internal_fault-0-system_error(bdds_internal_fault),
           open_path_length-0-representation_error(max_path_length),
           open_symlinks-0-representation_error(max_symbolic_links),
-          open_files-0-resource_error(max_files)
+          open_files-0-resource_error(max_files),
+          interrupted-0-system_error(interrupted)  % asked to stop with no exception pending
         ]))) :-
     code(Name, [], Code),
     raises(fake_raise(Code, V), Formal, fake_raise/2).

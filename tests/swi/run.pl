@@ -7,7 +7,7 @@
 :- initialization(main, main).
 
 suite_files(fake, [fake_test]).
-suite_files(bdds, [predicates_test, errors_test, groundness_test, threads_test, output_test, doc_test, anywhere_test,
+suite_files(bdds, [predicates_test, errors_test, groundness_test, threads_test, interrupt_test, output_test, doc_test, anywhere_test,
                    shell_scripts_test]).
 
 main :-

@@ -1,0 +1,124 @@
+% Long calls stay under the user's control: a table of long goals, each stopped by a time
+% limit, by thread_signal(T, abort) and by a SIGINT the process sends itself, and a wait for
+% the store lock that another thread's long call holds. Each must end with the host's own
+% exception, well before it could have finished (a generous guard against a hang, not a
+% speed test), and the store must then answer from this thread and another as a fresh store
+% would: references made before are the same functions, new ones match the judge.
+
+:- module(interrupt_test, []).
+:- use_module(library(plunit)).
+:- use_module(library(time)).
+:- use_module(library(lists)).
+:- use_module(library(bdds)).
+:- use_module(oracle).
+
+:- dynamic fixture/2.
+
+% (x1 ∧ x2) ∨ (x3 ∧ x4) ∨ ...: N pairs, linear in this order.
+pairs(N, F) :- pairs(0, N, 0, F).
+pairs(N, N, F, F) :- !.
+pairs(I, N, F0, F) :-
+    A is 2*I + 1, B is A + 1,
+    bdd_variable(A, X), bdd_variable(B, Y), bdd_and(X, Y, C), bdd_or(F0, C, F1),
+    I1 is I + 1, pairs(I1, N, F1, F).
+
+% The map that sends 2i+1 to i+1 and 2i+2 to 65+i: each pair's halves far apart, where the
+% same disjunction doubles its nodes with each pair.
+spread(N, Map) :-
+    M is 2*N,
+    findall(X, (between(1, M, P), (P mod 2 =:= 1 -> X is (P + 1)//2 ; X is 64 + P//2)), Xs),
+    Map =.. [m|Xs].
+
+% The same disjunction over 64 pairs built by bdd_and/bdd_or in the spread order.
+spread_build(F) :- spread_build(0, 0, F).
+spread_build(64, F, F) :- !.
+spread_build(I, F0, F) :-
+    bdd_variable(I, X), J is I + 64, bdd_variable(J, Y), bdd_and(X, Y, C), bdd_or(F0, C, F1),
+    I1 is I + 1, spread_build(I1, F1, F).
+
+setup_fixtures :-
+    retractall(fixture(_, _)),
+    bdd_start,
+    pairs(20, G20), spread(20, M20), bdd_rename(G20, M20, Big),   % 2^20 nodes
+    pairs(60, G60), spread(60, M60),
+    pairs(5, Small),
+    assertz(fixture(big, Big)), assertz(fixture(g60, G60-M60)), assertz(fixture(small, Small)).
+
+% The long goals: each would run for seconds or much longer.
+long_goal(and_or, spread_build(_)).
+long_goal(rename, bdd_rename(G, M, _)) :- fixture(g60, G-M).
+long_goal(down, bdd_down(F, _)) :- fixture(big, F).
+long_goal(project, bdd_proj_onto_exists(F, [1, 2, 3], _)) :- fixture(big, F).
+long_goal(print, interrupt_test:print_to_null(F)) :- fixture(big, F).
+
+print_to_null(F) :-
+    open_null_stream(S), current_output(Old),
+    setup_call_cleanup(set_output(S), bdd_print(F), (set_output(Old), close(S))).
+
+% The store answers as a fresh one would.
+sound :-
+    fixture(small, Small), pairs(5, Again), Again == Small,
+    Vars = [1, 2, 3, 64, 127],
+    truth_table(Small, [1, 2, 3, 4, 5, 6, 7, 8, 9, 10], T), msort(T, Sorted), Sorted \== [],
+    forall(between(1, 20, _),
+           ( random_formula(Vars, 4, Formula), build(Formula, F),
+             formula_table(Formula, Vars, T0), truth_table(F, Vars, T1), T0 == T1 )).
+
+sound_here_and_elsewhere :-
+    sound,
+    thread_create(sound, Id, []), thread_join(Id, Status), Status == true.
+
+% Runs Goal, stopped after about 0.1 s (or its own 0.5 s limit) in the way Kind says, and
+% gives the exception it ended with and the seconds it took.
+stopped(time_limit, Goal, E, Seconds) :-
+    timed(catch(call_with_time_limit(0.5, Goal), E, true), Seconds).
+stopped(abort, Goal, E, Seconds) :-
+    thread_self(Me),
+    thread_create(( thread_send_message(Me, started), Goal ), Id, []),
+    thread_get_message(started),
+    sleep(0.1),
+    timed(( thread_signal(Id, abort), thread_join(Id, Status) ), Seconds),
+    ( Status = exception(E) -> true ; E = Status ).
+stopped(sigint, Goal, E, Seconds) :-
+    on_signal(int, Old, interrupt_test:throw_sigint),
+    current_prolog_flag(pid, Pid),
+    thread_create(( sleep(0.1), kill(Pid, int) ), Killer, []),
+    timed(catch(Goal, E, true), Seconds),
+    thread_join(Killer, _),
+    on_signal(int, _, Old).
+
+throw_sigint(_) :- throw(sigint).
+
+timed(Goal, Seconds) :- get_time(T0), call(Goal), get_time(T1), Seconds is T1 - T0.
+
+expected(time_limit, time_limit_exceeded).
+expected(abort, '$aborted').
+expected(sigint, sigint).
+
+:- use_module(library(unix), [kill/2]).
+
+:- begin_tests(bdds_interrupt, [setup(interrupt_test:setup_fixtures)]).
+
+test(long_calls_stop, [forall((member(Kind, [time_limit, abort, sigint]),
+                               interrupt_test:long_goal(Name, Goal)))]) :-
+    interrupt_test:stopped(Kind, Goal, E, Seconds),
+    interrupt_test:expected(Kind, Expected),
+    assertion(E-Name == Expected-Name),
+    assertion(Seconds < 5),
+    interrupt_test:sound_here_and_elsewhere.
+
+% Another thread's long call holds the lock: the wait ends as a long call would.
+test(waiting_for_the_lock_stops, [forall(member(Kind, [time_limit, abort]))]) :-
+    interrupt_test:long_goal(rename, Long),
+    thread_self(Me),
+    thread_create(( thread_send_message(Me, holding), catch(Long, _, true) ), Holder, []),
+    thread_get_message(holding),
+    sleep(0.3),  % the holder is inside its call by now
+    interrupt_test:stopped(Kind, bdd_variable(3, _), E, Seconds),
+    interrupt_test:expected(Kind, Expected),
+    thread_signal(Holder, abort), thread_join(Holder, _),
+    assertion(E == Expected),
+    assertion(Seconds < 5),
+    interrupt_test:sound_here_and_elsewhere.
+
+:- end_tests(bdds_interrupt).
