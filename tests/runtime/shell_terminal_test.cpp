@@ -125,8 +125,8 @@ TEST(ShellTerminal, CtrlCEndsTheQueryThenTheShell) {
     for (int i = 1; i <= 60; ++i) {
         const std::string n = std::to_string(i), p = std::to_string(i - 1);
         lines.push_back("bdd_variable(" + std::to_string(2 * i - 1) + ",A" + n + "),bdd_variable(" +
-                        std::to_string(2 * i) + ",B" + n + "),bdd_and(A" + n + ",B" + n + ",C" + n + "),bdd_or(" +
-                        (i == 1 ? std::string("0") : "F" + p) + ",C" + n + ",F" + n + "),\n");
+                        std::to_string(2 * i) + ",B" + n + "),bdd_and(A" + n + ",B" + n + ",C" + n +
+                        "),bdd_or(" + (i == 1 ? std::string("0") : "F" + p) + ",C" + n + ",F" + n + "),\n");
         map += (i == 1 ? "" : ",") + std::to_string(i) + "," + std::to_string(64 + i);
     }
     lines.push_back("bdd_rename(F60," + map + "),R).\n");
@@ -149,7 +149,8 @@ TEST(ShellTerminal, CtrlCEndsTheQueryThenTheShell) {
     for (const auto& step : steps) {
         if (!ok) break;
         usleep(300000);  // the query runs by now; a Ctrl-C before would end the shell instead
-        ASSERT_EQ(write(fd, step.typed, std::strlen(step.typed)), static_cast<ssize_t>(std::strlen(step.typed)));
+        ASSERT_EQ(write(fd, step.typed, std::strlen(step.typed)),
+                  static_cast<ssize_t>(std::strlen(step.typed)));
         want += step.shown;
         ok = read_until(fd, out, want.size()) && out == want;
     }
