@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "bdds_version.h"
@@ -56,11 +57,9 @@ void say_cannot(const char* what, const char* path, int err) {
     std::fprintf(stderr, "bdds: cannot %s %s: %s\n", what, path, std::strerror(err));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    using namespace bdds::embedded;
-    std::vector<const char*> files;
+// The FILE arguments, standard input (-) when there are none; or the exit status at once,
+// after --help, --version or an unknown option.
+std::optional<int> read_options(int argc, char** argv, std::vector<const char*>& files) {
     bool options = true;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
@@ -79,26 +78,22 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (files.empty()) files.push_back("-");
+    return std::nullopt;
+}
 
-    install_console();
-    shell sh(the_host());
-    std::string why;
-    if (auto r = load_resource(default_resource_path(), why)) {
-        sh.add_predicates(*r);
-    } else {
-        std::fprintf(stderr, "bdds: warning: %s; only the built-in predicates are available\n", why.c_str());
-    }
-    int status = 0;
+// Runs each file in turn until one halts; false when one could not be read or had a syntax error.
+bool run_files(bdds::embedded::shell& sh, const std::vector<const char*>& files) {
+    bool clean = true;
     // On a terminal the shell prompts, as a Prolog top level does; from a pipe or a file it does not.
     const bool terminal = isatty(fileno(stdin)) != 0;
     auto run = [&](std::FILE* in, const char* name, bool interactive) {
-        if (!sh.run(in, name, interactive)) status = 1;
+        if (!sh.run(in, name, interactive)) clean = false;
         if (std::ferror(in)) {
             say_cannot("read", name, errno);
-            status = 1;
+            clean = false;
         }
     };
-    if (files.empty()) files.push_back("-");
     for (const char* file : files) {
         if (sh.halted()) break;
         if (std::strcmp(file, "-") == 0) {
@@ -108,12 +103,30 @@ int main(int argc, char** argv) {
         std::FILE* f = open_queries(file);
         if (f == nullptr) {
             say_cannot("open", file, errno);
-            status = 1;
+            clean = false;
             continue;
         }
         run(f, file, false);
         std::fclose(f);
     }
+    return clean;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace bdds::embedded;
+    std::vector<const char*> files;
+    if (const std::optional<int> status = read_options(argc, argv, files)) return *status;
+    install_console();
+    shell sh(the_host());
+    std::string why;
+    if (auto r = load_resource(default_resource_path(), why)) {
+        sh.add_predicates(*r);
+    } else {
+        std::fprintf(stderr, "bdds: warning: %s; only the built-in predicates are available\n", why.c_str());
+    }
+    const bool clean = run_files(sh, files);
     std::fflush(stdout);
-    return sh.halt_status().value_or(status);
+    return sh.halt_status().value_or(clean ? 0 : 1);
 }

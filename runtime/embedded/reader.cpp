@@ -242,25 +242,7 @@ private:
         t.what = token::integer;
         if (c == '0' && src_.peek() == '\'') {
             src_.get();
-            int d = src_.get();
-            std::uint32_t cp = 0;
-            if (d == '\\') {
-                std::string s;
-                if (!escape(s, cp, t)) return;
-            } else if (d == '\'') {
-                if (src_.peek() == '\'') src_.get();  // 0''' and 0'' both give the quote
-                cp = '\'';
-            } else if (d == EOF || d == '\n') {
-                fail(t, "character code expected after 0'");
-                return;
-            } else {
-                std::string bytes(1, static_cast<char>(d));
-                if (d >= 0xC0)
-                    while ((src_.peek() & 0xC0) == 0x80 && src_.peek() != EOF)
-                        bytes += static_cast<char>(src_.get());
-                cp = code_points(bytes).front();
-            }
-            t.magnitude = cp;
+            character_code(t);
             return;
         }
         int base = 10;
@@ -275,16 +257,43 @@ private:
         }
         accumulate(t, digit_value(c, base), base);
         while (digit_value(src_.peek(), base) >= 0) accumulate(t, digit_value(src_.get(), base), base);
-        if (base == 10 && src_.peek() == '.' && std::isdigit(src_.peek2())) {
-            src_.get();
-            while (std::isdigit(src_.peek())) src_.get();
-            if (src_.peek() == 'e' || src_.peek() == 'E') {
-                src_.get();
-                if (src_.peek() == '+' || src_.peek() == '-') src_.get();
-                while (std::isdigit(src_.peek())) src_.get();
-            }
-            fail(t, "floating-point numbers are not supported");
+        if (base == 10 && src_.peek() == '.' && std::isdigit(src_.peek2())) skip_float(t);
+    }
+
+    // After 0': the code of the character written next (an escape, a quote, a UTF-8 sequence).
+    void character_code(token& t) {
+        const int d = src_.get();
+        std::uint32_t cp = 0;
+        if (d == '\\') {
+            std::string s;
+            if (!escape(s, cp, t)) return;
+        } else if (d == '\'') {
+            if (src_.peek() == '\'') src_.get();  // 0''' and 0'' both give the quote
+            cp = '\'';
+        } else if (d == EOF || d == '\n') {
+            fail(t, "character code expected after 0'");
+            return;
+        } else {
+            std::string bytes(1, static_cast<char>(d));
+            if (d >= 0xC0)
+                while ((src_.peek() & 0xC0) == 0x80 && src_.peek() != EOF)
+                    bytes += static_cast<char>(src_.get());
+            cp = code_points(bytes).front();
         }
+        t.magnitude = cp;
+    }
+
+    // The rest of a number with a fraction and maybe an exponent, read past so that reading
+    // resumes after it.
+    void skip_float(token& t) {
+        src_.get();
+        while (std::isdigit(src_.peek())) src_.get();
+        if (src_.peek() == 'e' || src_.peek() == 'E') {
+            src_.get();
+            if (src_.peek() == '+' || src_.peek() == '-') src_.get();
+            while (std::isdigit(src_.peek())) src_.get();
+        }
+        fail(t, "floating-point numbers are not supported");
     }
 
     static int digit_value(int c, int base) {
