@@ -138,18 +138,25 @@ constexpr bool kAddressSanitizer = false;
 constexpr bool kAddressSanitizer = false;
 #endif
 
-// Memory running out while a query is read or answered ends that query with
-// resource_error(memory), and the shell goes on with the next one.
+// Memory running out while a query is read (a long list, a long atom) or answered (a small
+// graph written as a huge tree) ends that query with resource_error(memory), and the shell
+// goes on with the next one.
 TEST_F(ShellProgram, MemoryRunningOutEndsOneQuery) {
     if (kAddressSanitizer) GTEST_SKIP() << "an address-space cap does not work under AddressSanitizer";
     std::string list = "X = [1";
     for (int i = 0; i < 1'000'000; ++i) list += ",1";
     std::string atom = "Y = '" + std::string(40'000'000, 'a') + "'.\n";
-    const fs::path input = file("big.pl", list + "].\n" + atom + "Z = after.\nbdd_variable(3, V).\n");
+    // A small text whose answer is a tree of 2^23 leaves: writing it runs out.
+    std::string tree = "W = f(_A1, _A1)";
+    for (int i = 1; i < 23; ++i)
+        tree += ", _A" + std::to_string(i) + " = f(_A" + std::to_string(i + 1) + ", _A" +
+                std::to_string(i + 1) + ")";
+    tree += ", _A23 = a.\n";
+    const fs::path input = file("big.pl", list + "].\n" + atom + tree + "Z = after.\nbdd_variable(3, V).\n");
     const outcome o = run_shell({}, input, rlim_t{64} << 20);
     const std::string no_memory = "ERROR: error(resource_error(memory),_)\n";
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.out, no_memory + no_memory + "Z = after.\nV = 65536.\n") << o.err;
+    EXPECT_EQ(o.out, no_memory + no_memory + no_memory + "Z = after.\nV = 65536.\n") << o.err;
 }
 
 }  // namespace
