@@ -63,10 +63,4 @@ bdd abstract_exit(bdd f, bdd g, int max, const std::int32_t map[], int t) {
     return restricted_glb(t, f, renamed);
 }
 
-bool is_strictly_ascending_variables(int n, const std::int32_t a[]) {
-    for (int i = 0; i < n; ++i)
-        if (!is_variable(a[i]) || (i > 0 && a[i] <= a[i - 1])) return false;
-    return true;
-}
-
 }  // namespace bdds

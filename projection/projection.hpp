@@ -29,9 +29,6 @@ inline void bitset_clear(bitset& s) { s.word[0] = s.word[1] = s.word[2] = s.word
 inline void bitset_intersect(bitset& s, const bitset& t) {
     for (int w = 0; w < 4; ++w) s.word[w] &= t.word[w];
 }
-inline void bitset_union(bitset& s, const bitset& t) {
-    for (int w = 0; w < 4; ++w) s.word[w] |= t.word[w];
-}
 inline bool bitset_equal(const bitset& s, const bitset& t) {
     return s.word[0] == t.word[0] && s.word[1] == t.word[1] && s.word[2] == t.word[2] &&
            s.word[3] == t.word[3];
@@ -80,8 +77,6 @@ bdd testing_iff_conj_array(int v, int n, const std::int32_t array[]);  // the sa
 bdd restricted_iff_conj_array(int v, int n, const std::int32_t array[], int t);
 bdd abstract_unify(bdd f, int v, int n, const std::int32_t array[], int t);
 bdd abstract_exit(bdd f, bdd g, int max, const std::int32_t map[], int t);
-// Every element 0..127, strictly ascending: what the operations above require of an array.
-bool is_strictly_ascending_variables(int n, const std::int32_t a[]);
 
 // Entailment (entailment.cpp).
 extern bitset tmp_bitset;

@@ -70,7 +70,7 @@ bdd ite_var(int v, bdd g, bdd h) {
     auto& e = ite_var_computed_cache.probe(k);
     if (e.holds(k)) return e.result;
 
-    const auto [top, g1, g0, h1, h0] = split(g, h);  // top < v
+    const auto [top, at, g1, g0, h1, h0] = split(g, h);  // top < v
     const bdd else_side = ite_var(v, g0, h0);
     const bdd r = make_node(top, ite_var(v, g1, h1), else_side);
 

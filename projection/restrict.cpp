@@ -51,7 +51,7 @@ bdd exists_glb_rec(bdd f, bdd g, pair_memo& memo) {
     bdd r;
     if (memo.find(lo, hi, r)) return r;
     // A search: the then-side first, as it may already find a satisfying assignment.
-    const auto [top, f1, f0, g1, g0] = split(f, g);
+    const auto [top, at, f1, f0, g1, g0] = split(f, g);
     r = exists_glb_rec(f1, g1, memo) == 1 ? 1 : exists_glb_rec(f0, g0, memo);
     memo.put(lo, hi, r);
     return r;
@@ -75,7 +75,7 @@ bdd restricted_glb_rec(int t, bdd f, bdd g, pair_memo& memo) {
         if (e.result.threshold > t) return restrictThresh(t, e.result.result);
     }
 
-    const auto [top, l1, l0, h1, h0] = split(lo, hi);
+    const auto [top, at, l1, l0, h1, h0] = split(lo, hi);
     bdd r;
     if (top <= t) {
         const bdd else_side = restricted_glb_rec(t, l0, h0, memo);

@@ -91,9 +91,9 @@ bdd bin(bdd a, bdd b) {
     auto& e = bin_computed_cache.probe(k);
     if (e.holds(k)) return e.result;
 
-    const auto [top, l1, l0, h1, h0] = split(lo, hi);
+    const auto [top, at, l1, l0, h1, h0] = split(lo, hi);
     bdd r;
-    if (level(lo) == level(hi)) {
+    if (at == (at_first | at_second)) {
         const bdd T = bin(l1, h1);  // both sides keep top
         bdd E = bin(l1, h0);        // at least one side lacks it
         if (E != 1) E = lub(E, bin(l0, h1));

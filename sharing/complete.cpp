@@ -59,17 +59,12 @@ bdd complete_one_or(bdd x, bdd y) {
     auto& e = complete_one_or_computed_cache.probe(k);
     if (e.holds(k)) return e.result;
 
-    const int vx = top_of(x), vy = top_of(y);
-    const auto [top, x1, x0, y1, y0] = split(x, y);
-    bdd T, F;
-    if (vx < vy) {
-        F = complete_one_or(x0, y);
-        T = complete_one_or(x1, F);
-    } else if (vx == vy) {
-        F = complete_one_or(x0, y0);
-        T = complete_one_or(x1, complete_one_or(x0, y1));
-    } else {
-        F = complete_one_or(x, y0);
+    const auto [top, at, x1, x0, y1, y0] = split(x, y);
+    const bdd F = complete_one_or(x0, y0);
+    bdd T;
+    if (at & at_first) {  // a set with top is above a member of x with top, or of x without it
+        T = complete_one_or(x1, at & at_second ? complete_one_or(x0, y1) : F);
+    } else {  // only y tests top
         T = complete_one_or(x, y1);
     }
     const bdd r = make_node(top, T, F);
@@ -88,20 +83,15 @@ bdd complete(bdd a, bdd b) {
     if (e.holds(k)) return e.result;
 
     // The true terminal tests no variable; lo and hi are not both true, as lo != hi.
-    const int vl = level(lo), vh = level(hi);
-    const auto [top, l1, l0, h1, h0] = split(lo, hi);
-    bdd T, F;
-    if (vl == vh) {
-        F = complete(l0, h0);
+    const auto [top, at, l1, l0, h1, h0] = split(lo, hi);
+    const bdd F = complete(l0, h0);
+    bdd T;
+    if (at == (at_first | at_second)) {
         bdd acc = complete(l1, h0);
         acc = complete_or(l1, h1, acc);
         T = complete_or(l0, h1, acc);
-    } else if (vl < vh) {
-        F = complete(l0, hi);
-        T = complete_or(l1, hi, F);
-    } else {
-        F = complete(lo, h0);
-        T = complete_or(lo, h1, F);
+    } else {  // the side without top is its own cofactor: the else-child seeds the then-child
+        T = complete_or(l1, h1, F);
     }
     const bdd r = make_node(top, T, F);
 
@@ -122,27 +112,24 @@ bdd complete_or(bdd a, bdd b, bdd c) {
     auto& e = complete_or_computed_cache.probe(k);
     if (e.holds(k)) return e.result;
 
-    // p has the smaller top variable, lo when both are equal.
-    const bdd p = top_of(hi) < top_of(lo) ? hi : lo;
-    const bdd q = p == lo ? hi : lo;
-    const int vp = top_of(p), vq = top_of(q), vc = top_of(c);
-    const auto [top, p1, p0, q1, q0, c1, c0] = split(p, q, c);
+    // An argument not at the top is its own cofactor, so one formula serves either of lo, hi.
+    const auto [top, at, l1, l0, h1, h0, c1, c0] = split(lo, hi, c);
     bdd T, F;
-    if (vc < vp) {  // only c tests top
-        F = complete_or(p, q, c0);
-        T = complete_or(p, q, c1);
-    } else if (vp == vq) {  // p and q test top; c may or may not
-        bdd acc = complete_or(p1, q1, c1);
-        acc = complete_or(p1, q0, acc);
-        T = complete_or(p0, q1, acc);
-        F = complete_or(p0, q0, c0);
-    } else if (vc == vp) {  // p and c test top, q does not
-        const bdd acc = complete_or(p0, q, c1);
-        T = complete_or(p1, q, acc);
-        F = complete_or(p0, q, c0);
-    } else {  // only p tests top: the else-child seeds the then-child
-        F = complete_or(p0, q, c);
-        T = complete_or(p1, q, F);
+    if (!(at & (at_first | at_second))) {  // only c tests top
+        F = complete_or(lo, hi, c0);
+        T = complete_or(lo, hi, c1);
+    } else if ((at & (at_first | at_second)) == (at_first | at_second)) {  // c may or may not
+        bdd acc = complete_or(l1, h1, c1);
+        acc = complete_or(l1, h0, acc);
+        T = complete_or(l0, h1, acc);
+        F = complete_or(l0, h0, c0);
+    } else if (at & at_third) {  // one of lo, hi and c test top
+        const bdd acc = complete_or(l0, h0, c1);
+        T = complete_or(l1, h1, acc);
+        F = complete_or(l0, h0, c0);
+    } else {  // only one of lo, hi tests top: the else-child seeds the then-child
+        F = complete_or(l0, h0, c);
+        T = complete_or(l1, h1, F);
     }
     const bdd r = make_node(top, T, F);
 

@@ -27,7 +27,7 @@ bdd ite(bdd f, bdd g, bdd h) {
     auto& e = ite_computed_cache.probe(k);
     if (e.holds(k)) return e.result;
 
-    const auto [top, f1, f0, g1, g0, h1, h0] = split(f, g, h);
+    const auto [top, at, f1, f0, g1, g0, h1, h0] = split(f, g, h);
     const bdd else_side = ite(f0, g0, h0);
     const bdd r = make_node(top, ite(f1, g1, h1), else_side);
 
@@ -48,7 +48,7 @@ bdd apply_pair(cache& c, bdd f, bdd g) {
     auto& e = c.probe(k);
     if (e.holds(k)) return e.result;
 
-    const auto [top, l1, l0, h1, h0] = split(lo, hi);
+    const auto [top, at, l1, l0, h1, h0] = split(lo, hi);
     const bdd else_side = op(l0, h0);
     const bdd r = make_node(top, op(l1, h1), else_side);
 

@@ -95,29 +95,28 @@ inline ordered_pair order(bdd f, bdd g) { return f < g ? ordered_pair{f, g} : or
 // The variable a function tests first; a terminal sorts below every variable.
 inline int level(bdd f) { return IS_TERMINAL(f) ? MAXVAR : node_at(f).value; }
 
-// Cofactors of f on variable t: its children when f is a node testing t, else f itself twice.
-struct cofactor_pair {
-    bdd f1, f0;  // then and else
-};
-inline cofactor_pair cofactors(bdd f, int t) {
-    if (IS_TERMINAL(f)) return {f, f};
-    const node& n = node_at(f);
-    return n.value == t ? cofactor_pair{n.tr, n.fa} : cofactor_pair{f, f};
-}
-
 // The split of one to three arguments on their top variable (the smallest of their levels,
-// not all of them terminals): each argument is cofactored only where it tests that variable.
+// not all of them terminals): each argument is cofactored only where it tests that variable,
+// and `at` says which do (at_first, at_second, at_third), so that an operation treating its
+// arguments differently switches on it without reading the nodes again. An argument that is
+// not at the top has itself as both cofactors.
+enum at_top : unsigned { at_first = 1, at_second = 2, at_third = 4 };
 struct split1 {
     int top;
     bdd f1, f0;
 };
 struct split2 {
     int top;
+    unsigned at;
     bdd f1, f0, g1, g0;
 };
 struct split3 {
     int top;
+    unsigned at;
     bdd f1, f0, g1, g0, h1, h0;
+};
+struct cofactor_pair {
+    bdd f1, f0;  // then and else
 };
 // Cofactors of f, whose level is already known, on the top variable.
 inline cofactor_pair cofactors_at(bdd f, int level_of_f, int top) {
@@ -133,7 +132,8 @@ inline split2 split(bdd f, bdd g) {
     const int lf = level(f), lg = level(g);
     const int top = lf < lg ? lf : lg;
     const cofactor_pair a = cofactors_at(f, lf, top), b = cofactors_at(g, lg, top);
-    return {top, a.f1, a.f0, b.f1, b.f0};
+    const unsigned at = (lf == top ? at_first : 0u) | (lg == top ? at_second : 0u);
+    return {top, at, a.f1, a.f0, b.f1, b.f0};
 }
 inline split3 split(bdd f, bdd g, bdd h) {
     const int lf = level(f), lg = level(g), lh = level(h);
@@ -141,7 +141,9 @@ inline split3 split(bdd f, bdd g, bdd h) {
     if (lh < top) top = lh;
     const cofactor_pair a = cofactors_at(f, lf, top), b = cofactors_at(g, lg, top),
                         c = cofactors_at(h, lh, top);
-    return {top, a.f1, a.f0, b.f1, b.f0, c.f1, c.f0};
+    const unsigned at =
+        (lf == top ? at_first : 0u) | (lg == top ? at_second : 0u) | (lh == top ? at_third : 0u);
+    return {top, at, a.f1, a.f0, b.f1, b.f0, c.f1, c.f0};
 }
 
 // Interruption. Long work counts down poll_countdown (make_node one a call, a printed line

@@ -81,7 +81,6 @@ TEST(IffConjArray, EqualsTheTableOfTheBiImplication) {
         const bdd want = from_table(oracle::iff_table(v, elems, vars), vars);
         ASSERT_EQ(iff_conj_array(v, k, a.data()), want) << "v=" << v << " n=" << k;
         ASSERT_EQ(testing_iff_conj_array(v, k, a.data()), want) << "v=" << v << " n=" << k;
-        ASSERT_TRUE(is_strictly_ascending_variables(k, a.data()));
 
         const int t = r.below(4) == 0 ? -1 : vars[r.below(vars.size())];
         std::vector<int> kept;
@@ -100,17 +99,6 @@ TEST(IffConjArray, RestrictedEdgeCases) {
     EXPECT_EQ(restricted_iff_conj_array(2, 4, a, 4), iff(2, {1, 3}));
     EXPECT_EQ(restricted_iff_conj_array(2, 2, b, 4), x(2));
     check_store();
-}
-
-TEST(IffConjArray, HostCheckOfArrays) {
-    struct row {
-        std::vector<std::int32_t> a;
-        bool ok;
-    } rows[] = {{{}, true},      {{0, 127}, true}, {{3}, true},       {{3, 3}, false},
-                {{5, 3}, false}, {{-1, 4}, false}, {{4, 128}, false}, {{1, 2, 4, 3}, false}};
-    for (const row& c : rows)
-        EXPECT_EQ(is_strictly_ascending_variables(static_cast<int>(c.a.size()), c.a.data()), c.ok)
-            << testing::PrintToString(c.a);
 }
 
 #if defined(BDDS_ASSERTIONS)
