@@ -274,7 +274,9 @@ bad_shell_arg(M, Arg) :-
     map_mode(M), !,
     random_member(Arg, [a, '7', '_', 'f(a)', 'f(1, X)', 'f(200)', 'f(-2)', 'f(1, 2147483648)', '[1, 2]']).
 bad_shell_arg(s, Arg) :-
-    random_member(Arg, ['X', '3', 'f(x)', '"d.dot"', '\'/nonexistent-bdds/f.dot\'', '\'.\'']).
+    length(Cs, 300), maplist(=(0'n), Cs), atom_codes(Long, Cs),
+    format(atom(TooLong), "'/tmp/~w.dot'", [Long]),   % each host: representation_error(max_path_length)
+    random_member(Arg, ['X', '3', 'f(x)', '"d.dot"', '\'/nonexistent-bdds/f.dot\'', '\'.\'', TooLong]).
 
 long_list(_, Text) :-
     random_between(256, 400, N), length(L, N), maplist([E]>>random_between(0, 127, E), L),
