@@ -21,7 +21,8 @@
             bdd_down/2,
             bdd_print/1,
             bdd_print_dot/2,
-            bdds_version/1
+            bdds_version/1,
+            bdds_session/1
           ]).
 
 /** <module> Reduced ordered binary decision diagrams for abstract interpretation
@@ -52,6 +53,7 @@ store, so equal functions are equal integers. References are unsigned
     bdd_print(+F)                    the paths of F to true, on current_output
     bdd_print_dot(+File, +F)         F as a Graphviz DOT graph in File
     bdds_version(-Version)           the version of the loaded binding, e.g. '0.1.0'
+    bdds_session(:Goal)              Goal with the store to itself, on an empty store
 
 Bad input raises error(Formal, context(Name/Arity, _)): instantiation_error,
 type_error(integer, X) (for a reference also outside -2^31..2^32-1, for any
@@ -66,7 +68,12 @@ partial file is removed) or resource_error(memory); the store stays as it was.
 A fault of the library itself (a bug) raises system_error(bdds_internal_fault).
 
 The store is global to the process: calls from several threads are
-serialised. bdd_print/1 writes on current_output, as write/1 does.
+serialised, and a bdd_start/0 in one thread invalidates the references of
+every thread. Work that must not be broken so runs in bdds_session/1, which
+other threads' calls and sessions wait for. bdd_print/1 writes on
+current_output, as write/1 does, while it walks the function. A time limit,
+an abort or Ctrl-C stops a long call with its own exception; the store stays
+consistent and every reference made before stays valid.
 
 @license BSD-2-Clause (the file LICENSE of bdds)
 */
@@ -86,6 +93,8 @@ binding_files(Binding, Resource) :-
     current_prolog_flag(shared_object_extension, Ext),
     file_name_extension(libbdds, Ext, Name),
     directory_file_path(Dir, Name, Resource).
+
+:- meta_predicate bdds_session(0).
 
 :- if(\+ ( binding_files(_, Resource), exists_file(Resource) )).
 
@@ -154,6 +163,17 @@ not_built_stubs.
 :- else.
 
 :- use_foreign_library(foreign(bdds_swi)).
+
+% The setup takes the session or says busy without waiting (Prolog holds signals back
+% there); a busy one waits, interruptibly, and tries again.
+bdds_session(Goal) :-
+    setup_call_cleanup('$bdds_session_try'(State),
+                       session_body(State, Goal),
+                       '$bdds_session_end'(State)).
+
+session_body(first, Goal) :- bdd_start, once(Goal).
+session_body(nested, Goal) :- once(Goal).
+session_body(busy, Goal) :- '$bdds_session_wait', bdds_session(Goal).
 
 :- endif.
 
@@ -386,3 +406,16 @@ not_built_stubs.
 %   Version is the version the binding and its libbdds were built as, an
 %   atom such as '0.1.0': the version of pack.pl, of the shell's
 %   `bdds --version` and of libbdds's SONAME (libbdds.so.0 for 0.y.z).
+
+%!  bdds_session(+Goal) is semidet.
+%
+%   Runs once(Goal) as one session of the store: from its start to its end
+%   the store is this thread's, and the calls and sessions of other threads
+%   wait for it (a time limit, an abort or a signal ends such a wait with
+%   its exception). The outermost session of a thread starts with an empty
+%   store (bdd_start/0), so the references it makes are its own and stay
+%   valid until it ends; a session inside a session only runs its goal.
+%   Inside a session bdd_start/0 empties the store of the session's own
+%   functions only, since no other thread uses it meanwhile. The session
+%   ends however Goal ends (success, failure, exception, abort); references
+%   kept after it may be invalidated by the next session.

@@ -1,5 +1,6 @@
 :- module(bdds_pos,
-          [ pos_reset/0,
+          [ pos_session/1,
+            pos_reset/0,
             pos_top/1,
             pos_bottom/1,
             pos_ground/3,
@@ -138,9 +139,23 @@ the recursive clause, the third changes nothing.
 % keeps one key, which is all the classes need.
 attr_unify_hook(_, _).
 
+%!  pos_session(+Goal) is semidet.
+%
+%   Runs once(Goal), a whole analysis, as one session of the store
+%   (bdds_session/1): it starts on an empty store, its functions stay valid
+%   until it ends, and other threads' sessions wait for it instead of
+%   breaking it; the session ends however Goal ends. Several threads may
+%   each run analyses this way at once: they take turns, one session at a
+%   time. Inside a session pos_reset/0 empties the store of the session's
+%   own functions only; a session inside a session only runs its goal.
+:- meta_predicate pos_session(0).
+pos_session(Goal) :-
+    bdds_session(Goal).
+
 %!  pos_reset is det.
 %
 %   Empty the store (bdd_start/0). Every function made before becomes invalid.
+%   Other threads that use the store should run in sessions (pos_session/1).
 pos_reset :-
     bdd_start.
 

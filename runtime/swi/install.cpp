@@ -10,8 +10,11 @@
 // only while its printed text is being written (a stream hook calling bdds); anywhere else,
 // as in a signal handler that the interrupt poll runs, the store is in the middle of an
 // operation and a nested call raises permission_error(access, bdds_store, Name/Arity).
+// A session (bdds_session/1 in library(bdds)) keeps the lock's calls to one thread until it
+// ends: other threads' calls and sessions wait for it, as they wait for a call.
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -39,7 +42,7 @@ public:
     enum class outcome { held, nested_refused, interrupted };
 
     // Takes the lock, or nests inside the holder's own call where it is open; was_open is
-    // what leave() restores.
+    // what leave() restores. Another thread's session keeps it closed to this thread.
     outcome enter(bool& was_open) {
         const std::thread::id self = std::this_thread::get_id();
         std::unique_lock<std::mutex> l(m_);
@@ -50,14 +53,8 @@ public:
             ++depth_;
             return outcome::held;
         }
-        while (holder_ != std::thread::id{}) {
-            cv_.wait_for(l, std::chrono::milliseconds(10));
-            if (holder_ == std::thread::id{}) break;
-            l.unlock();
-            const int signals = PL_handle_signals();  // may run Prolog, which may call bdds
-            l.lock();
-            if (signals < 0) return outcome::interrupted;
-        }
+        if (!wait(l, [&] { return holder_ == none && (session_ == none || session_ == self); }))
+            return outcome::interrupted;
         holder_ = self;
         depth_ = 1;
         open_ = false;
@@ -69,8 +66,8 @@ public:
         const std::lock_guard<std::mutex> l(m_);
         open_ = was_open;
         if (--depth_ == 0) {
-            holder_ = std::thread::id{};
-            cv_.notify_one();
+            holder_ = none;
+            cv_.notify_all();
         }
     }
 
@@ -79,11 +76,57 @@ public:
         open_ = on;
     }
 
+    // A session: the store is this thread's until it ends; other threads' calls and sessions
+    // wait. Sessions of one thread nest. try_session never waits (it runs where Prolog holds
+    // signals back: the setup of setup_call_cleanup/3); wait_for_session waits, taking nothing.
+    enum class session { first, nested, busy };
+    session try_session() {
+        const std::thread::id self = std::this_thread::get_id();
+        const std::lock_guard<std::mutex> l(m_);
+        if (session_ == self) return ++session_depth_, session::nested;
+        if (holder_ != none || session_ != none) return session::busy;
+        session_ = self;
+        session_depth_ = 1;
+        return session::first;
+    }
+
+    bool wait_for_session() {
+        std::unique_lock<std::mutex> l(m_);
+        return wait(l, [&] { return holder_ == none && session_ == none; });
+    }
+
+    void end_session() {
+        const std::lock_guard<std::mutex> l(m_);
+        if (session_ != std::this_thread::get_id()) return;
+        if (--session_depth_ == 0) {
+            session_ = none;
+            cv_.notify_all();
+        }
+    }
+
 private:
+    // Waits until ready() holds, handling this thread's signals every few milliseconds;
+    // false when a handler raised an exception (a time limit, an abort).
+    template <typename Ready>
+    bool wait(std::unique_lock<std::mutex>& l, Ready ready) {
+        while (!ready()) {
+            cv_.wait_for(l, std::chrono::milliseconds(10));
+            if (ready()) break;
+            l.unlock();
+            const int signals = PL_handle_signals();  // may run Prolog, which may call bdds
+            l.lock();
+            if (signals < 0) return false;
+        }
+        return true;
+    }
+
+    const std::thread::id none{};  // no thread
     std::mutex m_;
     std::condition_variable cv_;
     std::thread::id holder_;
+    std::thread::id session_;
     int depth_ = 0;
+    int session_depth_ = 0;
     bool open_ = false;
 };
 
@@ -145,6 +188,24 @@ foreign_t run(const entry& e, term_t t0) {
     return outcome;
 }
 
+// '$bdds_session_try'(-State), '$bdds_session_wait' and '$bdds_session_end'(+State), for
+// library(bdds)'s bdds_session/1: State is first, nested or busy.
+foreign_t session_try(term_t state) {
+    static const char* const names[] = {"first", "nested", "busy"};
+    const auto s = the_lock.try_session();
+    if (PL_unify_atom_chars(state, names[static_cast<int>(s)])) return TRUE;
+    if (s != store_lock::session::busy) the_lock.end_session();
+    return FALSE;
+}
+
+foreign_t session_wait() { return the_lock.wait_for_session() ? TRUE : FALSE; }
+
+foreign_t session_end(term_t state) {
+    char* s = nullptr;
+    if (PL_get_atom_chars(state, &s) && std::strcmp(s, "busy") != 0) the_lock.end_session();
+    return TRUE;
+}
+
 template <int I>
 foreign_t trampoline(term_t t0, int, control_t) {
     return run(entries[I], t0);
@@ -191,5 +252,8 @@ extern "C" __attribute__((visibility("default"))) void install_bdds_swi(void) {
         entries[i] = entry{name[i], stub[i], arity[i], list_arguments(name[i], arity[i])};
         PL_register_foreign(name[i], arity[i], trampolines[i], PL_FA_VARARGS);
     }
+    PL_register_foreign("$bdds_session_try", 1, reinterpret_cast<pl_function_t>(&session_try), 0);
+    PL_register_foreign("$bdds_session_wait", 0, reinterpret_cast<pl_function_t>(&session_wait), 0);
+    PL_register_foreign("$bdds_session_end", 1, reinterpret_cast<pl_function_t>(&session_end), 0);
     trace::open_from_environment();
 }

@@ -51,11 +51,12 @@ position(Name, Kinds, N) :- mode(Name, Modes), nth1(N, Modes, K), memberchk(K, K
 
 :- begin_tests(bdds_registration).
 
-% The 22 predicates of the table and bdds_version/1.
-test(all_23_exported_and_foreign) :-
+% The 22 predicates of the table, bdds_version/1 and bdds_session/1 (Prolog over the binding).
+test(all_24_exported_and_foreign) :-
     module_property(bdds, exports(Exports)),
-    length(Exports, 23),
+    length(Exports, 24),
     predicate_property(bdds:bdds_version(_), foreign),
+    memberchk(bdds_session/1, Exports),
     forall(mode(Name, Modes),
            ( length(Modes, A), memberchk(Name/A, Exports),
              functor(H, Name, A), predicate_property(bdds:H, foreign) )).

@@ -38,16 +38,17 @@ raises(Goal, Formal, PI) :-
 
 :- begin_tests(fake_registration).
 
-% The table's twelve entries and the binding's own bdds_version/1.
+% The table's twelve entries and the binding's own bdds_version/1 and three session predicates.
 test(every_table_entry_registered_until_null_stub) :-
     forall(member(PI, [fake_add/3, fake_sum/2, fake_args/2, fake_text/2, fake_raise/2,
                        fake_raise_wide/1, fake_raise_term/2, fake_fresh/1,
                        fake_reset_keeps_args/2, bdd_print_fake/1, fake_bump/1, fake_leak/0,
-                       bdds_version/1]),
+                       bdds_version/1, '$bdds_session_try'/1, '$bdds_session_wait'/0,
+                       '$bdds_session_end'/1]),
            (   PI = N/A, functor(H, N, A),
                predicate_property(fake_test:H, foreign)
            )),
-    aggregate_all(count, (predicate_property(fake_test:H, foreign), \+ predicate_property(fake_test:H, imported_from(_))), 13).
+    aggregate_all(count, (predicate_property(fake_test:H, foreign), \+ predicate_property(fake_test:H, imported_from(_))), 16).
 
 :- end_tests(fake_registration).
 

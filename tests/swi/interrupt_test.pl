@@ -4,11 +4,13 @@
 % exception, well before it could have finished (a generous guard against a hang, not a
 % speed test), and the store must then answer from this thread and another as a fresh store
 % would: references made before are the same functions, new ones match the judge.
+% Sessions (bdds_session/1) keep other threads' calls and sessions waiting, interruptibly.
 
 :- module(interrupt_test, []).
 :- use_module(library(plunit)).
 :- use_module(library(time)).
 :- use_module(library(lists)).
+:- use_module(library(random)).
 :- use_module(library(bdds)).
 :- use_module(oracle).
 
@@ -122,3 +124,37 @@ test(waiting_for_the_lock_stops, [forall(member(Kind, [time_limit, abort]))]) :-
     interrupt_test:sound_here_and_elsewhere.
 
 :- end_tests(bdds_interrupt).
+
+% Sessions: each thread empties the store and builds in its own session; none breaks another.
+session_worker(Seed) :-
+    bdds_session(( set_random(seed(Seed)),
+                   forall(between(1, 30, _),
+                          ( bdd_start,
+                            random_formula([1, 2, 3, 64, 127], 4, Formula), build(Formula, F),
+                            bdd_variable(5, X), bdd_and(F, X, G), bdd_restrict_var(5, G, F2),
+                            formula_table(Formula, [1, 2, 3, 64, 127], T0),
+                            truth_table(F2, [1, 2, 3, 64, 127], T1), T0 == T1 )) )).
+
+% A thread holds a session until it is told to end it.
+hold_session(Parent) :-
+    bdds_session(( thread_send_message(Parent, in_session), thread_get_message(end_session) )).
+
+:- begin_tests(bdds_sessions, [cleanup(interrupt_test:setup_fixtures)]).
+
+test(sessions_in_eight_threads_do_not_break_each_other) :-
+    findall(Id, (between(1, 8, Seed), thread_create(interrupt_test:session_worker(Seed), Id, [])), Ids),
+    forall(member(Id, Ids), (thread_join(Id, Status), assertion(Status == true))).
+
+% While another thread's session runs, a call and a session wait, and a time limit ends the wait;
+% an abort of the session's thread ends the session.
+test(waiting_for_a_session_stops, [forall(member(Goal, [bdd_variable(3, _), bdds_session(true)]))]) :-
+    thread_self(Me),
+    thread_create(interrupt_test:hold_session(Me), Holder, []),
+    thread_get_message(in_session),
+    catch(call_with_time_limit(0.3, Goal), E, true),
+    assertion(E == time_limit_exceeded),
+    thread_signal(Holder, abort), thread_join(Holder, Status),
+    assertion(Status == exception('$aborted')),
+    call_with_time_limit(5, Goal).
+
+:- end_tests(bdds_sessions).
