@@ -1,7 +1,7 @@
 % A child swipl that loads library(bdds) from the same folders as this one, with its
 % standard output read back as one string (a pipe: fully buffered on both sides). Options:
 % stderr (its standard error goes into the same pipe), cwd(Dir), foreign(Dir) in place of
-% this one's foreign folder.
+% this one's foreign folder, environment(Name=Value list) added to its environment.
 
 :- module(swi_child, [swipl_child/2, swipl_child/3]).
 :- use_module(library(process)).
@@ -21,7 +21,8 @@ swipl_child(Args, Options, Text) :-
     format(atom(Library), 'library=~w', [LibDir]),
     current_prolog_flag(executable, Swipl),
     append(['--no-packs', '-q', '-p', Library, '-p', Foreign], Args, Argv),
-    (   memberchk(cwd(Dir), Options) -> Cwd = [cwd(Dir)] ; Cwd = [] ),
+    (   memberchk(cwd(Dir), Options) -> Cwd0 = [cwd(Dir)] ; Cwd0 = [] ),
+    (   memberchk(environment(Env), Options) -> Cwd = [environment(Env)|Cwd0] ; Cwd = Cwd0 ),
     (   memberchk(stderr, Options)
     ->  process_create(path(sh), ['-c', 'exec "$0" "$@" 2>&1', Swipl|Argv], [stdout(pipe(Out)), process(Pid)|Cwd])
     ;   process_create(Swipl, Argv, [stdout(pipe(Out)), process(Pid)|Cwd])

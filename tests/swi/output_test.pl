@@ -10,6 +10,7 @@
 :- use_module(library(prolog_stream)).
 :- use_module(library(bdds)).
 :- use_module(child).
+:- use_module(library(time)).
 
 % The goal every capture runs: Prolog's output and the library's, interleaved.
 printing_goal(Goal, "a(7)\nbTRUE(~3)\n(0)\n(~0 1)\nc") :-
@@ -82,6 +83,56 @@ test(print_dot_writes_nothing_on_current_output, true(S-Written == ""-true)) :-
     ( sub_string(Dot, _, _, _, "digraph") -> Written = true ; Written = false ).
 
 :- end_tests(bdds_current_output).
+
+% The print is written while it walks: a stream hook that empties the store (bdd_start) stops
+% it with domain_error(bdd, F) once the chunk being written is out; what came out is whole lines.
+parity([V], X) :- !, bdd_variable(V, X).
+parity([V|Vs], F) :-
+    parity(Vs, G), bdd_variable(V, X),
+    bdd_implies(X, 0, NX), bdd_implies(G, 0, NG),
+    bdd_and(X, NG, A), bdd_and(NX, G, B), bdd_or(A, B, F).
+
+:- dynamic emptied/0.
+output_test_emptying:stream_write(_, Text) :-
+    assertz(output_test:hooked(Text)),
+    ( output_test:emptied -> true ; assertz(output_test:emptied), bdd_start ).
+output_test_emptying:stream_close(_).
+
+print_emptied(F, E, Got, Emptied) :-
+    retractall(hooked(_)), retractall(emptied),
+    open_prolog_stream(output_test_emptying, write, Out, []),
+    current_output(Old),
+    setup_call_cleanup(set_output(Out), catch(bdd_print(F), E, true), (set_output(Old), close(Out))),
+    findall(P, retract(hooked(P)), Pieces), atomics_to_string(Pieces, Got),
+    ( emptied -> Emptied = true ; Emptied = false ).
+
+:- begin_tests(bdds_print_streams).
+
+test(hook_emptying_the_store_stops_the_print) :-
+    numlist(1, 12, Vs), output_test:parity(Vs, F),   % 2048 lines, some 60 KB
+    with_output_to(string(All), bdd_print(F)),
+    output_test:print_emptied(F, E, Got, Emptied),
+    assertion(E = error(domain_error(bdd, F), context(bdd_print/1, _))),
+    assertion(Emptied == true),
+    assertion((sub_string(All, 0, _, After, Got), After > 0)),
+    assertion(sub_string(Got, _, 1, 0, "\n")).
+
+% With every call recorded (BDDS_TRACE), a stream hook that calls bdds while a print writes
+% ends, and the recorder has the calls of the hook and of the print.
+test(recorded_hook_calling_bdds_ends) :-
+    tmp_file(trace, Trace),
+    Goal = 'use_module(library(bdds)), use_module(library(prolog_stream)), \c
+            assertz((stream_write(_, _) :- bdd_true(_))), assertz(stream_close(_)), \c
+            open_prolog_stream(user, write, Out, []), set_stream(Out, buffer(false)), \c
+            bdd_variable(3, X), bdd_variable(4, Y), bdd_or(X, Y, F), \c
+            with_output(Out, bdd_print(F)), close(Out)',
+    format(atom(G), 'assertz((with_output(S, G) :- current_output(O), set_output(S), call(G), set_output(O))), ~w', [Goal]),
+    call_with_time_limit(60, swipl_child(['-g', G, '-t', halt], [environment(['BDDS_TRACE'=Trace])], _)),
+    read_file_to_string(Trace, Text, []), delete_file(Trace),
+    assertion(sub_string(Text, _, _, _, "\nbdd_print\t")),
+    assertion(sub_string(Text, _, _, _, "\nbdd_true\t_\t->\t1\n")).
+
+:- end_tests(bdds_print_streams).
 
 print_own(V, Times) :-
     bdd_variable(V, X),
