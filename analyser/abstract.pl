@@ -18,7 +18,7 @@
 % are the top numbers, which the allocation keeps free.)
 % (TVs of findall is `none` when the template has a variable that nothing grounds.)
 
-:- module(analyser_abstract, [gnd_compile_clause/4, gnd_clause_key/3, gnd_callees/2]).
+:- module(analyser_abstract, [gnd_compile_clause/5, gnd_clause_key/3, gnd_callees/2]).
 :- use_module(library(lists)).
 :- use_module(library(apply)).
 :- use_module(library(yall)).
@@ -26,7 +26,7 @@
 :- use_module(library(bdds_pos)).
 :- use_module(builtins).
 
-:- meta_predicate gnd_compile_clause(+, +, 2, -).
+:- meta_predicate gnd_compile_clause(+, +, +, 2, -).
 
 %!  gnd_clause_key(+Head, +Module, -Key) is det.
 %   Name/Arity for the file's own predicates, M:Name/Arity for another module's.
@@ -36,23 +36,31 @@ gnd_clause_key(M:H, Mod, Key) :- !,
 gnd_clause_key(H, _, N/A) :-
     functor(H, N, A).
 
-%!  gnd_compile_clause(+Clause, +Module, :Resolve, -Code) is det.
-%   Code is code(Steps), or limit(Needed) when the clause needs more than 128 variables
-%   at some step. call(Resolve, Key, R) gives R = pred(Index, Arity) for a predicate of
-%   the file whose function calls may use, or R = none (no information);
-%   call(Resolve, import(Key), R) the same for a call that reaches neither the file's
-%   predicates nor a modelled built-in.
-gnd_compile_clause((H0 :- B), Mod, Resolve, Code) :-
+%!  gnd_compile_clause(+Domain, +Clause, +Module, :Resolve, -Code) is det.
+%   Code is code(Steps) for Domain, pos or sharing(Share) (Share: the value that
+%   domain_sharing.pl applies for a goal whose arguments may share), or limit(Needed)
+%   when the clause needs more than 128 variables at some step. call(Resolve, Key, R)
+%   gives R = pred(Index, Arity) for a predicate of the file whose function calls may
+%   use, or R = none (no information); call(Resolve, import(Key), R) the same for a call
+%   that reaches neither the file's predicates nor a modelled built-in.
+gnd_compile_clause(Dom, (H0 :- B), Mod, Resolve, Code) :-
     copy_term((H0 :- B), (H1 :- B1)),
     ( H1 = _:H -> true ; H = H1 ),
     H =.. [_|HArgs],
     length(HArgs, N),
     head_nodes(HArgs, 0, HNodes),
-    body_nodes(B1, Mod, Mod, Resolve, BNodes),
+    body_nodes(B1, Mod, Mod, Resolve, BNodes0),
+    ( Dom == pos -> D = pos ; D = sh ),
+    select_nodes(D, BNodes0, BNodes),
     Steps0 = [HNodes|BSteps0],
     maplist([Node, [Node]]>>true, BNodes, BSteps0),
     term_variables(Steps0, Vars),
     number_records(Vars, 0),
+    compile_steps(Dom, Steps0, N, Code).
+
+% Pos: a variable met once is quantified where it stands. Sharing: every variable has a
+% number, since one met once is still a variable of its own in the terms it is in.
+compile_steps(pos, Steps0, N, Code) :-
     mark_singletons(Steps0),
     maplist(simplify_list, Steps0, Steps1),
     (   member(S, Steps1), memberchk(false, S)
@@ -65,6 +73,40 @@ gnd_compile_clause((H0 :- B), Mod, Resolve, Code) :-
         ;   maplist(final_step, Steps2, Steps),
             Code = code(Steps)
         )
+    ).
+compile_steps(sharing(Share), Steps0, N, Code) :-
+    maplist(sh_simplify_list, Steps0, Steps1),
+    (   member(S, Steps1), memberchk(false, S)
+    ->  Code = code([sstep([], [false], [])])
+    ;   Steps1 = [HStep0|BSteps1],
+        alias_head(HStep0, HStep),
+        allocate([HStep|BSteps1], N, Steps2, Needed),
+        (   Needed > 128
+        ->  Code = limit(Needed)
+        ;   maplist(sh_final_step(Share, N), Steps2, Steps),
+            Code = code(Steps)
+        )
+    ).
+
+% The nodes of one domain: pos(Nodes) and sh(Nodes) are what only Pos or only sharing
+% takes.
+select_nodes(D, Ns0, Ns) :-
+    foldl(select_node(D), Ns0, Ns, []).
+
+select_node(D, N0, L0, L) :-
+    (   N0 = pos(Ns0)
+    ->  ( D == pos -> foldl(select_node(D), Ns0, L0, L) ; L0 = L )
+    ;   N0 = sh(Ns0)
+    ->  ( D == sh -> foldl(select_node(D), Ns0, L0, L) ; L0 = L )
+    ;   N0 = or(A0, B0)
+    ->  select_nodes(D, A0, A), select_nodes(D, B0, B), L0 = [or(A, B)|L]
+    ;   N0 = findall(G0, T, Then0)
+    ->  select_nodes(D, G0, G), select_nodes(D, Then0, Then), L0 = [findall(G, T, Then)|L]
+    ;   N0 = bagof(G0, T, Dr, Then0)
+    ->  select_nodes(D, G0, G), select_nodes(D, Then0, Then), L0 = [bagof(G, T, Dr, Then)|L]
+    ;   N0 = bagof_sh(G0, T, W, Li)
+    ->  select_nodes(D, G0, G), L0 = [bagof_sh(G, T, W, Li)|L]
+    ;   L0 = [N0|L]
     ).
 
 %!  gnd_callees(+Code, -Preds) is det.  The predicate indexes that Code calls.
@@ -91,7 +133,7 @@ head_nodes([A|As], I, [eq([I], Vs)|Ns]) :-
     I1 is I + 1,
     head_nodes(As, I1, Ns).
 
-body_nodes(G, _, _, _, []) :- var(G), !.
+body_nodes(G, _, _, _, [sh([share([G])])]) :- var(G), !.
 body_nodes((A, B), M, Mod, R, Ns) :- !,
     body_nodes(A, M, Mod, R, NA),
     body_nodes(B, M, Mod, R, NB),
@@ -109,7 +151,7 @@ body_nodes((C -> T), M, Mod, R, Ns) :- !,
 body_nodes((C *-> T), M, Mod, R, Ns) :- !,
     body_nodes((C, T), M, Mod, R, Ns).
 body_nodes(M1:G, _, Mod, R, Ns) :- !,
-    ( atom(M1) -> body_nodes(G, M1, Mod, R, Ns) ; Ns = [] ).
+    ( atom(M1) -> body_nodes(G, M1, Mod, R, Ns) ; share_nodes(M1:G, Ns) ).
 body_nodes(G, M, Mod, R, Ns) :-
     control(G, G1), !,
     body_nodes(G1, M, Mod, R, Ns).
@@ -124,7 +166,7 @@ body_nodes(_, _, _, _, [false]).               % a number as a goal raises a typ
 control(\+ _, true).
 control(not(_), true).
 control(forall(_, _), true).
-control(ignore(_), true).
+control(ignore(G), (G ; true)).        % its bindings stay when G succeeds
 control(once(G), G).
 control(call(G), G).
 control(setup_call_cleanup(S, G, _), (S, G)).
@@ -143,14 +185,17 @@ extend(C, Extra, G) :-
     callable(C),
     C =.. L0, append(L0, Extra, L), G =.. L.
 
-% call/N with an unknown closure, findall and its kin.
-meta(G, _, _, _, []) :-
-    compound(G), compound_name_arguments(G, call, [C|_]), var(C), !.
-meta(findall(T, G, L), M, Mod, R, [findall(Ns, TVs, [ground(LVs)])]) :-
+% call/N with an unknown closure, findall and its kin. The list of findall/3 is made of
+% copies, whose variables are new but may share with each other.
+meta(G, _, _, _, Ns) :-
+    compound(G), compound_name_arguments(G, call, [C|_]), var(C), !,
+    share_nodes(G, Ns).
+meta(findall(T, G, L), M, Mod, R, [findall(Ns, TVs, [ground(LVs)]), sh([share(LVs)])]) :-
     body_nodes(G, M, Mod, R, Ns), term_variables(T, TVs), term_variables(L, LVs).
-meta(findall(T, G, L, Tail), M, Mod, R, [findall(Ns, TVs, [eq(LVs, TailVs)])]) :-
+meta(findall(T, G, L, Tail), M, Mod, R,
+     [findall(Ns, TVs, [pos([eq(LVs, TailVs)])]), sh([share(LTVs)])]) :-
     body_nodes(G, M, Mod, R, Ns), term_variables(T, TVs),
-    term_variables(L, LVs), term_variables(Tail, TailVs).
+    term_variables(L, LVs), term_variables(Tail, TailVs), term_variables(L-Tail, LTVs).
 meta(aggregate_all(Agg, G, Res), M, Mod, R, Ns) :-
     nonvar(Agg),
     (   Agg == count ; Agg = sum(_) )
@@ -158,16 +203,26 @@ meta(aggregate_all(Agg, G, Res), M, Mod, R, Ns) :-
     % max(X) and min(X) without a solution leave Res unified with X: nothing is known.
     ;   nonvar(Agg), ( Agg = bag(T) ; Agg = set(T) )
     ->  body_nodes(G, M, Mod, R, GNs), term_variables(T, TVs), term_variables(Res, RVs),
-        Ns = [findall(GNs, TVs, [ground(RVs)])]
-    ;   Ns = [].
+        Ns = [findall(GNs, TVs, [ground(RVs)]), sh([share(RVs)])]
+    ;   share_nodes(Agg-Res, Ns).
 meta(bagof(T, G, L), M, Mod, R, Ns) :- bagof_nodes(T, G, L, M, Mod, R, Ns).
 meta(setof(T, G, L), M, Mod, R, Ns) :- bagof_nodes(T, G, L, M, Mod, R, Ns).
 
-bagof_nodes(T, G0, L, M, Mod, R, [bagof(Ns, TVs, Drop, [ground(LVs)])]) :-
+% For sharing, the free variables W of the goal take the bindings of one of its
+% solutions, copied, and L is a list of copies: W and L may share with each other, and
+% are ground where the goal grounds them; the template and ^ variables are untouched.
+bagof_nodes(T, G0, L, M, Mod, R, [pos([bagof(Ns, TVs, Drop, [ground(LVs)])]),
+                                  sh([bagof_sh(Ns, TVs, WVs, LVs)])]) :-
     strip_carets(G0, Carets, G),
     body_nodes(G, M, Mod, R, Ns),
     term_variables(T, TVs), term_variables(L, LVs),
-    term_variables(T-Carets, Drop).
+    term_variables(T-Carets, Drop),
+    term_variables(G, GVs),
+    vars_subtract(GVs, Drop, WVs).
+
+% A goal of which nothing is known: for Pos it says nothing; for sharing its variables
+% may share with each other.
+share_nodes(G, [sh([share(Vs)])]) :- term_variables(G, Vs).
 
 strip_carets(G, [], G) :- var(G), !.
 strip_carets(V^G0, [V|Vs], G) :- !, strip_carets(G0, Vs, G).
@@ -181,16 +236,28 @@ literal(G, M, Mod, R, Ns) :-
         ->  G =.. [_|Args],
             maplist(term_variables, Args, ArgVs),
             Ns = [call(P, K, ArgVs)]
-        ;   Ns = []
+        ;   share_nodes(G, Ns)
         )
     ;   gnd_builtin(G, F)
-    ->  formula_nodes(F, Ns)
+    ->  formula_nodes(F, PNs),
+        gnd_builtin_sharing(G, SF),
+        sharing_nodes(SF, SNs),
+        Ns = [pos(PNs), sh(SNs)]
     ;   call(R, import(Key), pred(P, K))         % another module's predicate
     ->  G =.. [_|Args],
         maplist(term_variables, Args, ArgVs),
         Ns = [call(P, K, ArgVs)]
-    ;   Ns = []
+    ;   share_nodes(G, Ns)
     ).
+
+sharing_nodes(false, [false]).
+sharing_nodes(unify(A, B), Ns) :- formula_nodes(unify(A, B), Ns).
+sharing_nodes(sharing(Gs, Alias), Ns) :-
+    term_variables(Gs, GVs),
+    term_variables(Alias, AVs0),
+    vars_subtract(AVs0, GVs, AVs),
+    ( GVs == [] -> Ns0 = [] ; Ns0 = [ground(GVs)] ),
+    ( AVs == [] -> Ns = Ns0 ; append(Ns0, [share(AVs)], Ns) ).
 
 formula_nodes(true, []).
 formula_nodes(false, [false]).
@@ -281,6 +348,12 @@ subset_vars([X|Xs], Ys) :- memberchk_eq(X, Ys), subset_vars(Xs, Ys).
 
 memberchk_eq(X, [Y|Ys]) :- ( X == Y -> true ; memberchk_eq(X, Ys) ).
 
+% The variables of Vs that are not in Ws.
+vars_subtract([], _, []).
+vars_subtract([V|Vs], Ws, Rest) :-
+    (   memberchk_eq(V, Ws) -> Rest = Rest1 ; Rest = [V|Rest1] ),
+    vars_subtract(Vs, Ws, Rest1).
+
 % simplify_list(+Nodes, -Instrs): exact, given that a singleton is quantified away.
 simplify_list(Ns, Is) :-
     foldl([N, I0, I1]>>(simplify(N, Is1), append(I0, Is1, I1)), Ns, [], Is0),
@@ -367,7 +440,7 @@ alias_head(Is0, Is) :-
     reverse(Rev, Is).
 
 alias(I, Acc, Acc) :-
-    I = iff(A, [v(_, S)]), integer(A), var(S), !,
+    ( I = iff(A, [v(_, S)]) ; I = amgu(A, [v(_, S)]) ), integer(A), var(S), !,
     S = A.
 alias(I, Acc, [I|Acc]).
 
@@ -393,11 +466,13 @@ last_steps([K-I|T], Out) :-
 
 % State a(Free, Next, InUse, Needed): Free the sorted freed numbers, Next the first
 % number never used, InUse the numbers of live clause variables.
-alloc_step(LastA, N, _, I, Is, step(Is, Kills), a(F0, X0, U0, Need0), a(F, X, U, Need)) :-
+alloc_step(LastA, N, _, I, Is, step(Is, Kills, News, U),
+           a(F0, X0, U0, Need0), a(F, X, U, Need)) :-
     records(Is, Rs0),
     include([v(_, S)]>>var(S), Rs0, Rs1),
     list_to_set(Rs1, Rs),
     foldl(give_number, Rs, F0-X0-U0, F1-X-U1),
+    maplist([v(_, New), New]>>true, Rs, News),
     Arg is N - 1,
     max_list([Arg|U1], Top),
     widest_call(Is, K),
@@ -424,13 +499,14 @@ widest_call(Is, K) :-
 
 sub_call_arity(T, NT) :- compound(T),
     (   T = call(_, _, _, NT) -> true
+    ;   T = share(_) -> NT = 1
     ;   arg(_, T, A), sub_call_arity(A, NT)
     ).
 
 % ---------------------------------------------------------------------------------------
 % The final code: records replaced by their numbers, each list sorted.
 
-final_step(step(Is0, Kills), step(Is, Kills)) :-
+final_step(step(Is0, Kills, _, _), step(Is, Kills)) :-
     final_list(Is0, 0, Is).
 
 final_list(Is0, K, Is) :- maplist(final_k(K), Is0, Is).
@@ -464,3 +540,69 @@ number_of_k(K, V, N) :- number_of(V, K, N).
 number_of(v(_, S), _, S) :- !.
 number_of(tmp(I), K, N) :- !, N is 128 - K + I.
 number_of(N, _, N).
+
+% ---------------------------------------------------------------------------------------
+% Sharing: the instructions, over variable numbers, that domain_sharing.pl evaluates:
+%   false, amgu(X, Vs), ground(Vs), share(Share, Vs), call(Pred, K, Args),
+%   or(Is1, Is2), findall(Is, TVs, Then), bagof(Is, TVs, WVs, LVs)
+% in steps sstep(New, Instrs, Live): New the numbers a step gives to variables met for
+% the first time (free and independent of the rest until the step binds them), Live the
+% numbers still in use after it, or `all` when none dies there.
+
+sh_simplify_list(Ns, Is) :-
+    foldl([N, I0, I1]>>(sh_simplify(N, Is1), append(I0, Is1, I1)), Ns, [], Is0),
+    ( memberchk(false, Is0) -> Is = [false] ; Is = Is0 ).
+
+sh_simplify(false, [false]).
+sh_simplify(eq([X], Vs), Is) :-
+    ( Vs == [X] -> Is = [] ; Is = [amgu(X, Vs)] ).
+sh_simplify(ground(Vs), Is) :-
+    ( Vs == [] -> Is = [] ; Is = [ground(Vs)] ).
+sh_simplify(share(Vs), Is) :-
+    ( Vs == [] -> Is = [] ; Is = [share(Vs)] ).
+sh_simplify(call(P, K, ArgVs), [call(P, K, ArgVs, K)]).
+sh_simplify(or(A, B), Is) :-
+    sh_simplify_list(A, IA), sh_simplify_list(B, IB),
+    (   IA == [false] -> Is = IB
+    ;   IB == [false] -> Is = IA
+    ;   IA == [], IB == [] -> Is = []
+    ;   Is = [or(IA, IB)]
+    ).
+sh_simplify(findall(G, TVs, Then), Is) :-
+    sh_simplify_list(G, IG), sh_simplify_list(Then, IThen),
+    (   IG == [false] -> Is = IThen                % no solution: the list is []
+    ;   IThen == [] -> Is = []
+    ;   Is = [findall(IG, TVs, IThen)]
+    ).
+sh_simplify(bagof_sh(G, TVs, WVs, LVs), Is) :-
+    sh_simplify_list(G, IG),
+    (   IG == [false] -> Is = [false]              % bagof/3 fails without solutions
+    ;   Is = [bagof(IG, TVs, WVs, LVs)]
+    ).
+
+sh_final_step(Share, N, step(Is0, Kills, News, U), sstep(News, Is, Live)) :-
+    sh_final_list(Is0, Share, Is),
+    (   Kills == []
+    ->  Live = all
+    ;   Top is N - 1,
+        numlist_(0, Top, Args),
+        append(Args, U, Live0),
+        sort(Live0, Live)
+    ).
+
+sh_final_list(Is0, Share, Is) :- maplist(sh_final(Share), Is0, Is).
+
+sh_final(_, false, false).
+sh_final(_, amgu(X, Vs), amgu(N, Ns)) :- number_of(X, 0, N), numbers(Vs, 0, Ns).
+sh_final(_, ground(Vs), ground(Ns)) :- numbers(Vs, 0, Ns).
+sh_final(Share, share(Vs), share(Share, Ns)) :- numbers(Vs, 0, Ns).
+sh_final(_, call(P, K, ArgVs, _), call(P, K, Args)) :-
+    maplist([Vs, Ns]>>numbers(Vs, 0, Ns), ArgVs, Args).
+sh_final(Share, or(A0, B0), or(A, B)) :-
+    sh_final_list(A0, Share, A), sh_final_list(B0, Share, B).
+sh_final(Share, findall(G0, T0, Then0), findall(G, T, Then)) :-
+    sh_final_list(G0, Share, G), numbers(T0, 0, T), sh_final_list(Then0, Share, Then).
+sh_final(Share, bagof(G0, T0, W0, L0), bagof(G, T, W, L)) :-
+    sh_final_list(G0, Share, G), numbers(T0, 0, T), numbers(W0, 0, W), numbers(L0, 0, L).
+
+numlist_(L, H, Xs) :- ( H < L -> Xs = [] ; numlist(L, H, Xs) ).

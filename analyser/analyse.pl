@@ -56,6 +56,10 @@ options([A|As], Opts, Files) :-
     (   A == '--paths' -> Opts = [paths|Os], options(As, Os, Files)
     ;   A == '--stats' -> Opts = [stats|Os], options(As, Os, Files)
     ;   A == '--no-imports' -> Opts = [no_imports|Os], options(As, Os, Files)
+    ;   atom_concat('--domain=', D, A), memberchk(D, [pos, sharing, both])
+    ->  Opts = [domain(D)|Os], options(As, Os, Files)
+    ;   atom_concat('--format=', F, A), memberchk(F, [text, prolog])
+    ->  Opts = [format(F)|Os], options(As, Os, Files)
     ;   ( A == '--help' ; A == '-h' ) -> usage, halt(0)
     ;   sub_atom(A, 0, _, _, '--') -> format(user_error, "analyse.pl: unknown option ~w~n", [A]),
                                       usage, halt(2)
@@ -64,13 +68,14 @@ options([A|As], Opts, Files) :-
 
 usage :-
     format(user_error,
-           "usage: swipl analyser/analyse.pl -- [--paths] [--stats] [--no-imports] FILE.pl ...~n",
+           "usage: swipl analyser/analyse.pl -- [--domain=pos|sharing|both] [--format=text|prolog] [--paths] [--stats] [--no-imports] FILE.pl ...~n",
            []).
 
 analyse(Opts, NF, File, S0, S) :-
     (   NF > 1 -> format("% ~w~n", [File]) ; true ),
     ( memberchk(no_imports, Opts) -> Imports = false ; Imports = true ),
-    catch(gnd_analyse_file(File, Analysis, [imports(Imports)]), E, true),
+    ( memberchk(domain(D), Opts) -> true ; D = pos ),
+    catch(gnd_analyse_file(File, Analysis, [imports(Imports), domain(D)]), E, true),
     (   nonvar(E)
     ->  message_to_codes(E, Text),
         format(user_error, "analyse.pl: ~w: ~s~n", [File, Text]),

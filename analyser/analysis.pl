@@ -23,6 +23,8 @@
 :- use_module(imports).
 :- use_module(fixpoint).
 :- reexport(domain_pos, [gnd_ground_args/3]).   % +F, +Arity, -Args
+:- use_module(domain_sharing).
+:- use_module(library(option)).
 
 %!  gnd_analyse_file(+File, -Analysis) is det.
 %!  gnd_analyse_file(+File, -Analysis, +Options) is det.
@@ -60,32 +62,58 @@ begin_run :-
     gnd_imports_reset,
     retractall(ext_slot(_, _, _, _, _)).
 
-analyse(source(Mod, Items0, ReadDiags), Opts, analysis(Mod, Preds, Diags, stats(0, 0, NC, It))) :-
+% With domain(both) in Opts each domain is solved in turn over the same predicates and
+% a predicate's values are both(PosF, SharingS).
+analyse(source(Mod, Items0, ReadDiags), Opts0, analysis(Mod, Preds, Diags, stats(0, 0, NC, It))) :-
     partition([I]>>(I = uses(_, _)), Items0, Uses, Items1),
     exclude([I]>>(I = exports(_) ; I = reexports(_, _)), Items1, Items),
-    flag(gnd_analysis, Aid, Aid + 1),
-    (   memberchk(imports(true), Opts)
+    (   memberchk(imports(true), Opts0)
     ->  gnd_expand_meta(Items, Mod, Items2)
     ;   Items2 = Items
     ),
     collect_preds(Items2, Mod, Table, Order),
+    ( memberchk(domain(Dom), Opts0) -> true ; Dom = pos ),
+    ( Dom == both -> Doms = [pos, sharing] ; Doms = [Dom] ),
+    foldl(solve_domain(Opts0, Mod, Uses, Table, Order), Doms, Solved, []-0, CDiags-It),
+    Solved = [s(_, _, NC)|_],
+    results(Order, Solved, Preds0),
+    exclude([pred(K, _, _, _)]>>gnd_aux_key(K), Preds0, Preds),
+    append(ReadDiags, CDiags, Diags).
+
+% One domain's fixpoint: s(Domain, Values, Clauses). A compile report that an earlier
+% domain has made is not repeated.
+solve_domain(Opts0, Mod, Uses, Table, Order, D, s(D, Fs, NC), Diags0-It0, Diags-It) :-
+    select_option(domain(_), Opts0, Opts1, pos),
+    Opts = [domain(D)|Opts1],
+    flag(gnd_analysis, Aid, Aid + 1),
     length(Order, NP),
     Ctx = ctx(Aid, Uses, Opts, NP),
-    compile_preds(Order, rt(Table, Ctx), Mod, Compiled0, CompileDiags, NC),
+    compile_domain(D, CD),
+    compile_preds(Order, CD, rt(Table, Ctx), Mod, Compiled0, CompileDiags, NC),
     findall(I-fixed(A, F), ext_slot(Aid, _, I, A, F), Ext0),
     keysort(Ext0, Ext), pairs_values(Ext, Fixed),
     append(Compiled0, Fixed, Compiled),
     length(Compiled, NT),
     Clauses =.. [cls|Compiled],
-    length(Zeros, NT), maplist(=(0), Zeros),
+    length(Zeros, NT), maplist(=(0), Zeros),    % bottom, in both domains
     Fs =.. [fs|Zeros],
     graph(Compiled, Graph),
     gnd_sccs(NT, Graph, Sccs),
-    gnd_solve(analyser_domain_pos, Clauses, Fs, Graph, Sccs, It),
+    domain_module(D, DM),
+    gnd_solve(DM, Clauses, Fs, Graph, Sccs, It1),
+    It is It0 + It1,
     retractall(ext_slot(Aid, _, _, _, _)),
-    results(Order, Fs, Preds0),
-    exclude([pred(K, _, _, _)]>>gnd_aux_key(K), Preds0, Preds),
-    append(ReadDiags, CompileDiags, Diags).
+    subtract(CompileDiags, Diags0, New),
+    append(Diags0, New, Diags).
+
+domain_module(pos, analyser_domain_pos).
+domain_module(sharing, analyser_domain_sharing).
+
+compile_domain(pos, pos).
+compile_domain(sharing, sharing(Share)) :- gnd_sharing_start(Share).
+
+domain_top(pos, _, 1).
+domain_top(sharing, A, S) :- ( A > 127 -> S = none ; gnd_sharing_top(A, S) ).
 
 
 % The functions of the modules a call reaches, analysed as this file is.
@@ -155,7 +183,7 @@ resolve(rt(_, Ctx), import(Key), R) :- !,
     (   Key = _/A0 -> A = A0 ; Key = _:_/A ),
     (   A =< 127,
         import_function(Ctx, Key, F),
-        F \== 1
+        F \== 1                                  % Pos: no information
     ->  ext_index(Ctx, Key, A, F, I),
         R = pred(I, A)
     ;   R = none
@@ -172,13 +200,13 @@ resolve(rt(Table, _), Key, R) :-
 % ---------------------------------------------------------------------------------------
 % Compiled clauses: cl(Code, Arity) with Code = code(Steps) or top (no information).
 
-compile_preds(Order, Table, Mod, Compiled, Diags, NC) :-
-    foldl(compile_pred(Table, Mod), Order, Compiled, []-0, RevDiags-NC),
+compile_preds(Order, D, Table, Mod, Compiled, Diags, NC) :-
+    foldl(compile_pred(D, Table, Mod), Order, Compiled, []-0, RevDiags-NC),
     reverse(RevDiags, Diags0),
     append(Diags0, Diags1),
     Diags = Diags1.
 
-compile_pred(Table, Mod, e(Key, _, A, _, Cls), pc(A, Codes), D0-N0, [Ds|D0]-N) :-
+compile_pred(D, Table, Mod, e(Key, _, A, _, Cls), pc(A, Codes), D0-N0, [Ds|D0]-N) :-
     length(Cls, NCl), N is N0 + NCl,
     (   A > 127
     ->  Codes = [top],
@@ -188,12 +216,12 @@ compile_pred(Table, Mod, e(Key, _, A, _, Cls), pc(A, Codes), D0-N0, [Ds|D0]-N) :
             Ds = [diag(File, Line, Msg)]
         ;   Ds = []
         )
-    ;   foldl(compile_clause(Table, Mod, Key), Cls, Codes, [], RevDs),
+    ;   foldl(compile_clause(D, Table, Mod, Key), Cls, Codes, [], RevDs),
         reverse(RevDs, Ds)
     ).
 
-compile_clause(Table, Mod, Key, c(C, File, Line), Code, D0, D) :-
-    catch(gnd_compile_clause(C, Mod, resolve(Table), Code0), E, true),
+compile_clause(Dom, Table, Mod, Key, c(C, File, Line), Code, D0, D) :-
+    catch(gnd_compile_clause(Dom, C, Mod, resolve(Table), Code0), E, true),
     (   nonvar(E)
     ->  Code = top,
         format(atom(Msg), '~q: clause not analysed (~q): no information (true)', [Key, E]),
@@ -216,14 +244,26 @@ callees(pc(_, Codes), Cs) :-
 
 % ---------------------------------------------------------------------------------------
 
-results(Order, Fs, Preds) :-
-    maplist(result(Fs), Order, Preds).
+results(Order, Solved, Preds) :-
+    maplist(result(Solved), Order, Preds).
 
-result(Fs, e(Key, I, A, Kinds, _), pred(Key, A, F, Info)) :-
+% F is the value of one domain, or both(PosF, SharingS).
+result(Solved, e(Key, I, A, Kinds, _), pred(Key, A, F, Info)) :-
+    maplist(domain_result(I, A, Kinds), Solved, Fs, Locals, [Info0|_]),
+    values(Fs, F),
+    (   Info0 = open(Ks, _)
+    ->  values(Locals, Local), Info = open(Ks, Local)
+    ;   Info = Info0
+    ).
+
+values([F], F) :- !.
+values([F, S], both(F, S)).
+
+domain_result(I, A, Kinds, s(D, Fs, _), F, F0, Info) :-
     arg(I, Fs, F0),
     (   A > 127
-    ->  F = 1, Info = too_wide
+    ->  domain_top(D, A, F), Info = too_wide
     ;   Kinds == []
     ->  F = F0, Info = closed
-    ;   F = 1, reverse(Kinds, Ks), Info = open(Ks, F0)
+    ;   domain_top(D, A, F), reverse(Kinds, Ks), Info = open(Ks, F0)
     ).

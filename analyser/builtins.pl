@@ -6,14 +6,88 @@
 % Every formula must hold of every success and go on holding under further
 % instantiation (which is why copy_term/2 is cond/2 and not imp/2). Predicates not listed
 % here, and not defined in the analysed file, give no information (true). Control
-% constructs and meta-calls are handled by gnd_abstract.
+% constructs and meta-calls are handled by abstract.pl.
+%
+% For set-sharing, a built-in's model keeps what its formula says is ground and adds
+% that the variables of its aliasing term may come to share with each other (every
+% union of the sharing groups that meet them): by default the whole goal, which is
+% sound for any built-in that acts as a substitution; [] for those listed under
+% no_alias/1, which bind nothing but what their formula grounds, or only variables to
+% terms of fresh variables (functor/3, length/2). =/2 is abstract unification.
 
-:- module(analyser_builtins, [gnd_builtin/2]).
+:- module(analyser_builtins, [gnd_builtin/2, gnd_builtin_sharing/2]).
+:- use_module(library(lists)).
 
 :- discontiguous builtin/2.
 
 %!  gnd_builtin(+Goal, -Formula) is semidet.
 gnd_builtin(G, F) :- builtin(G, F), !.
+
+%!  gnd_builtin_sharing(+Goal, -Model) is semidet.
+%   Model is false, unify(T1, T2) or sharing(Ground, Alias): every variable of the term
+%   Ground is ground on success, and the variables of Alias may share.
+gnd_builtin_sharing(G, M) :-
+    gnd_builtin(G, F),
+    (   F = unify(A, B) -> M = unify(A, B)
+    ;   F == false -> M = false
+    ;   ground_terms(F, Gs, []),
+        ( no_alias(G) -> Alias = [] ; alias(G, Alias) -> true ; Alias = G ),
+        M = sharing(Gs, Alias)
+    ).
+
+ground_terms(ground(T), [T|L], L) :- !.
+ground_terms(and(Fs), L0, L) :- !, foldl_ground(Fs, L0, L).
+ground_terms(_, L, L).
+
+foldl_ground([], L, L).
+foldl_ground([F|Fs], L0, L) :- ground_terms(F, L0, L1), foldl_ground(Fs, L1, L).
+
+% Built-ins that alias only some of their arguments.
+alias(copy_term(_, B), B).
+alias(term_to_atom(T, _), T).
+alias(term_string(T, _), T).
+alias(nb_getval(_, V), V).
+alias(b_getval(_, V), V).
+alias(current_prolog_flag(_, V), V).
+alias(atom_to_term(_, T, B), T-B).
+
+no_alias(G) :-
+    functor(G, N, A),
+    no_alias(N, A), !.
+
+no_alias(true, 0).
+no_alias(otherwise, 0).
+no_alias(!, 0).
+no_alias(==, 2).
+no_alias(\==, 2).
+no_alias(\=, 2).
+no_alias(@<, 2).
+no_alias(@>, 2).
+no_alias(@=<, 2).
+no_alias(@>=, 2).
+no_alias(=@=, 2).
+no_alias(\=@=, 2).
+no_alias(?=, 2).
+no_alias(compare, 3).
+no_alias(is_assoc, 1).
+no_alias(var, 1).
+no_alias(nonvar, 1).
+no_alias(compound, 1).
+no_alias(callable, 1).
+no_alias(is_list, 1).
+no_alias(is_dict, 1).
+no_alias(must_be, 2).
+no_alias(is_of_type, 2).
+no_alias(functor, 3).
+no_alias('$gnd_sink', 1).
+no_alias(format, 3).
+no_alias(length, 2).
+no_alias(nb_setval, 2).
+no_alias(b_setval, 2).
+no_alias(get_char, 2).
+no_alias(get_code, 2).
+no_alias(peek_char, 2).
+no_alias(peek_code, 2).
 
 % Success and failure.
 builtin(true, true).

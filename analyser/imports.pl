@@ -12,23 +12,24 @@
 
 :- meta_predicate gnd_import_function(3, +, +, +, -).
 
-:- dynamic module_done/4, in_progress/1, autoload_index/3.
+:- dynamic module_done/5, in_progress/2, autoload_index/3.
 
 %!  gnd_imports_reset is det.  Forgets the modules analysed so far.
 gnd_imports_reset :-
-    retractall(module_done(_, _, _, _)),
-    retractall(in_progress(_)).
+    retractall(module_done(_, _, _, _, _)),
+    retractall(in_progress(_, _)).
 
 %!  gnd_import_function(:Analyse, +Uses, +Opts, +Key, -F) is semidet.
 %   F is the function of the predicate that a call of Key (Name/Arity or M:Name/Arity)
 %   reaches through the uses(Path, Imports) items Uses of the file or the autoloader.
 %   call(Analyse, Source, Opts, Preds) analyses a module read by gnd_read_source/2 and
 %   gives its pred(Key, Arity, F, Info) list. Fails when the call gets no information.
+%   Modules are analysed once for each Opts (which name the domain).
 gnd_import_function(An, Uses, Opts, Key, F) :-
     memberchk(imports(true), Opts),
     (   Key = M:N/A
     ->  module_source(M, An, Opts),
-        module_done(_, M, _, All),
+        module_done(_, Opts, M, _, All),
         get_assoc(N/A, All, F)
     ;   Key = N/A,
         (   member(uses(Path, Imp), Uses),
@@ -90,7 +91,7 @@ read_index_terms(In, Dir) :-
 
 % A module named M, analysed: one met already, or the file SWI-Prolog has loaded it from,
 % or library(M), when that file's module is M.
-module_source(M, _, _) :- module_done(_, M, _, _), !.
+module_source(M, _, Opts) :- module_done(_, Opts, M, _, _), !.
 module_source(M, An, Opts) :-
     atom(M),
     (   catch(module_property(M, file(Path)), _, fail)
@@ -98,7 +99,7 @@ module_source(M, An, Opts) :-
     ;   absolute_file_name(library(M), Path, [file_type(prolog), access(read), file_errors(fail)])
     ),
     module_exports(Path, An, Opts, _),
-    module_done(Path, M, _, _).
+    module_done(Path, Opts, M, _, _).
 
 import_allowed(all, _) :- !.
 import_allowed(Imp, PI) :- is_list(Imp), memberchk(PI, Imp).
@@ -107,10 +108,10 @@ import_allowed(Imp, PI) :- is_list(Imp), memberchk(PI, Imp).
 import_excluded(Imp, PI) :- is_list(Imp), \+ memberchk(PI, Imp), \+ memberchk(_:PI, Imp).
 import_excluded(except(L), PI) :- is_list(L), memberchk(PI, L).
 
-module_exports(Path, _, _, Exps) :- module_done(Path, _, Exps, _), !.
-module_exports(Path, _, _, Exps) :- in_progress(Path), !, empty_assoc(Exps).
+module_exports(Path, _, Opts, Exps) :- module_done(Path, Opts, _, Exps, _), !.
+module_exports(Path, _, Opts, Exps) :- in_progress(Path, Opts), !, empty_assoc(Exps).
 module_exports(Path, An, Opts, Exps) :-
-    assertz(in_progress(Path)),
+    assertz(in_progress(Path, Opts)),
     (   catch(gnd_read_source(Path, Source), _, fail),
         Source = source(M, Items, _),
         catch(call(An, Source, Opts, Preds), _, fail)
@@ -136,8 +137,8 @@ module_exports(Path, An, Opts, Exps) :-
         keyed_assoc(AllL, All)
     ;   empty_assoc(Exps), empty_assoc(All), M = []
     ),
-    retractall(in_progress(Path)),
-    assertz(module_done(Path, M, Exps, All)).
+    retractall(in_progress(Path, Opts)),
+    assertz(module_done(Path, Opts, M, Exps, All)).
 
 reexported(Imp, PI-_) :- import_allowed(Imp, PI).
 

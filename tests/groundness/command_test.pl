@@ -133,6 +133,26 @@ test(no_imports) :-
     run_analyser(['--paths', '--no-imports', File], Out2, _, 0),
     assertion(Out2 = ["nrev/2: ground on success: []", "TRUE"|_]).
 
+test(sharing_lines) :-
+    program_file(lists, File),
+    run_analyser(['--domain=sharing', File], Out, _, 0),
+    assertion(Out == [ "append/3: sharing: [[1,2,3],[1,3],[2,3]]; ground: []; independent: []",
+                       "nrev/2: sharing: [[1,2]]; ground: []; independent: []",
+                       "member/2: sharing: [[1,2],[2]]; ground: []; independent: []" ]).
+
+% One fact a predicate, read back as written: names that are operators, the module, each
+% domain's facts.
+test(prolog_format_reads_back) :-
+    program_file(control, File),
+    run_analyser(['--domain=both', '--format=prolog', File], Out, _, 0),
+    maplist([L, T]>>term_string(T, L), Out, Facts),
+    assertion(memberchk(analysis(control:(===>)/2, [ground([]), paths([[1,2],[-1,-2]]),
+                                                   sharing([[1,2]]), independent([])]), Facts)),
+    assertion(memberchk(analysis(control:counter/1, [_, _, _, _, open([dynamic])]), Facts)),
+    length(Facts, 12),
+    run_analyser(['--format=prolog', File], [First|_], _, 0),
+    assertion(term_string(analysis(control:keys/1, [ground([1]), paths([[1]])]), First)).
+
 test(reader_missing_include_no_claims) :-
     program_file('reader/missing_include', File),
     run_analyser([File], Out, Err, 0),

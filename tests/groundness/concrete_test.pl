@@ -1,6 +1,8 @@
 % Soundness against execution: the programs are loaded and run on many calls; the
 % groundness of the arguments at every success must satisfy the function the analyser
-% found. Calls draw their arguments from a small set of terms (free, partial and ground),
+% found, and each variable of the arguments must occur in a set of argument positions
+% that is one of the sharing groups found with both domains (with the groups of
+% arguments that Pos proves ground dropped, so both analyses are checked at once). Calls draw their arguments from a small set of terms (free, partial and ground),
 % take at most five answers each within an inference budget, and errors count as no answer.
 % Besides the hand-made programs this runs the exported predicates of library(lists) and
 % library(ordsets) and library(assoc), analysed from their sources.
@@ -44,10 +46,30 @@ pick(Ts, X) :- random_member(X, Ts).
 
 success_pattern(M, Name, A, P) :-
     call_args(A, Args),
+    success(M, Name, Args),
+    pattern(Args, 0, 0, P).
+
+% A goal-independent sharing result is about calls whose arguments share no variable.
+success_args(M, Name, A, Args) :-
+    call_args(A, Args0),
+    maplist(copy_term, Args0, Args),
+    success(M, Name, Args).
+
+success(M, Name, Args) :-
     G =.. [Name|Args],
     catch(call_with_inference_limit(limit(5, M:G), 20000, R), _, fail),
-    R \== inference_limit_exceeded,
-    pattern(Args, 0, 0, P).
+    R \== inference_limit_exceeded.
+
+% The argument positions (from 1) in which each variable of the arguments occurs.
+occurrence_sets(Args, Sets) :-
+    term_variables(Args, Vs),
+    maplist(occurs_in(Args), Vs, Sets0),
+    sort(Sets0, Sets).
+
+occurs_in(Args, V, Set) :-
+    findall(I, ( nth1(I, Args, T), term_variables(T, TVs), memberchk_eq(V, TVs) ), Set).
+
+memberchk_eq(X, [Y|Ys]) :- ( X == Y -> true ; memberchk_eq(X, Ys) ).
 
 pattern([], _, P, P).
 pattern([X|Xs], I, P0, P) :-
@@ -69,6 +91,28 @@ sound(Module, File, Keys) :-
                       ))
            )).
 
+% The sharing analysis of the modules that apply, aggregate, clpfd or ordsets import
+% takes tens of seconds, so only the programs written to test imports are checked with
+% them.
+sharing_sound(Module, File, Keys) :-
+    (   member(Prog, [imports, autoload]), program_file(Prog, File)
+    ->  Imports = true
+    ;   Imports = false
+    ),
+    analyse(File, [imports(Imports), domain(both)], Preds),
+    set_random(seed(7)),
+    forall(( member(Name/A-pred(A, V, _), Preds), memberchk(Name/A, Keys) ),
+           (   sharing_groups(V, A, Groups),
+               forall(( success_args(Module, Name, A, Args), occurrence_sets(Args, Sets),
+                        member(Set, Sets) ),
+                      (   ( Groups == all ; memberchk(Set, Groups) )
+                      ->  true
+                      ;   format(user_error, "~w: ~q/~d succeeded as ~q with variables in ~w, not in ~w~n",
+                                 [File, Name, A, Args, Set, Groups]),
+                          fail
+                      ))
+           )).
+
 program_module(Prog, M, Keys) :-
     program_file(Prog, File),
     atom_concat(gnd_concrete_, Prog, M),
@@ -82,13 +126,15 @@ test(hand_made, [forall(member(P, [lists, qsort, arith, mutual, builtins, sort4,
                                       'reader/clpfd_user', imports, autoload, meta, control_meta]))]) :-
     program_module(P, M, Keys),
     program_file(P, File),
-    sound(M, File, Keys).
+    sound(M, File, Keys),
+    sharing_sound(M, File, Keys).
 
 test(swi_library, [forall(member(L, [lists, ordsets, assoc]))]) :-
     absolute_file_name(library(L), File, [file_type(prolog), access(read)]),
     use_module(File),
     module_property(M, file(File)),
     module_property(M, exports(PIs)),
-    sound(M, File, PIs).
+    sound(M, File, PIs),
+    sharing_sound(M, File, PIs).
 
 :- end_tests(groundness_concrete).

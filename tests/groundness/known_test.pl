@@ -68,7 +68,43 @@ expect(meta, tag/3, [], and([imp(a(3), a(2)), imp(and([a(1), a(2)]), a(3))])).
 expect(meta, lens/2, [2], a(2)).
 expect(meta, open_closure/2, [], true).
 
+% expect_sharing(Program, Key, Groups): the sharing groups among argument positions on
+% success, worked out by hand. A variable of append's result comes from either list or
+% both; member's element is in the list, which may hold other variables; partition's
+% pivot is free only when the list is empty, and the comparisons ground the rest.
+expect_sharing(lists, append/3, [[1,2,3],[1,3],[2,3]]).
+expect_sharing(lists, nrev/2, [[1,2]]).
+expect_sharing(lists, member/2, [[1,2],[2]]).
+expect_sharing(qsort, qsort/2, [[1,2]]).
+expect_sharing(qsort, partition/4, [[2]]).
+expect_sharing(control, sizes/2, [[1]]).
+expect_sharing(builtins, copy/2, [[1],[2]]).
+expect_sharing(builtins, same/2, [[1],[2]]).           % == binds nothing
+expect_sharing(builtins, pick/3, [[1],[2],[2,3]]).
+expect_sharing(builtins, never/1, []).
+expect_sharing(control, first/2, [[1,2]]).
+expect_sharing(control, counter/1, [[1]]).
+expect_sharing(imports, nrev/2, [[1,2]]).
+
 :- begin_tests(groundness_known).
+
+test(known_sharing, [forall(expect_sharing(Prog, Key, Want)), true(Got == Want)]) :-
+    program_file(Prog, File),
+    analyse(File, [imports(true), domain(sharing)], Preds),
+    memberchk(Key-pred(A, S, _), Preds),
+    sharing_groups(S, A, Got).
+
+% With both domains, Pos's ground arguments leave every group: control's greeting/3
+% grounds its first argument.
+test(both_drops_pos_ground) :-
+    program_file(control, File),
+    analyse(File, [imports(true), domain(both)], Preds),
+    memberchk((greeting/3)-pred(3, V, closed), Preds),
+    V = both(F, _),
+    gnd_ground_args(F, 3, [1]),
+    sharing_groups(V, 3, Groups),
+    assertion(\+ ( member(G, Groups), memberchk(1, G) )).
+
 
 test(known_answer, [forall(expect(Prog, Key, Ground, Formula)), true(Got == Ground-Want)]) :-
     program_file(Prog, File),

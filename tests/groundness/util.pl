@@ -5,6 +5,8 @@
 :- module(gnd_test_util,
           [ program_file/2,        % +Name, -Path
             analyse/2,             % +File, -Preds: Key-pred(Arity, F, Info) pairs
+            analyse/3,             % +File, +Options, -Preds
+            sharing_groups/3,      % +S, +Arity, -Groups (positions from 1, or all)
             bdd_table/3,           % +F, +Arity, -Patterns
             formula_table/3,       % +Formula, +Arity, -Patterns
             analyser_script/1,     % -Path of analyse.pl
@@ -19,7 +21,10 @@
 
 :- here(D),
    directory_file_path(D, '../../analyser/analysis', A),
-   reexport(A, [gnd_ground_args/3, gnd_analyse_file/2]).
+   reexport(A, [gnd_ground_args/3, gnd_analyse_file/2, gnd_analyse_file/3]).
+:- here(D),
+   directory_file_path(D, '../../analyser/domain_sharing', A),
+   use_module(A, [gnd_sharing_result/4]).
 
 program_file(Name, Path) :-
     here(D),
@@ -32,8 +37,19 @@ analyser_script(Path) :-
     absolute_file_name(Path0, Path), !.
 
 analyse(File, Pairs) :-
-    gnd_analyse_file(File, analysis(_, Preds, _, _)),
+    analyse(File, [imports(true)], Pairs).
+
+analyse(File, Opts, Pairs) :-
+    gnd_analyse_file(File, analysis(_, Preds, _, _), Opts),
     maplist([pred(K, A, F, I), K-pred(A, F, I)]>>true, Preds, Pairs).
+
+% The sharing groups of a sharing value S, or of both(PosF, S) with the groups of the
+% arguments that Pos proves ground dropped.
+sharing_groups(both(F, S), A, Groups) :- !,
+    gnd_ground_args(F, A, G0),
+    gnd_sharing_result(S, A, G0, sharing(Groups, _, _)).
+sharing_groups(S, A, Groups) :-
+    gnd_sharing_result(S, A, [], sharing(Groups, _, _)).
 
 % A pattern is an integer whose bit i-1 says that argument i is ground.
 bdd_table(F, N, Patterns) :-

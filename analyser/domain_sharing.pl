@@ -1,0 +1,141 @@
+% The set-sharing domain over library(bdds_sharing): a predicate's value is the family of
+% sharing groups among its argument positions on success (variable i-1 for argument i),
+% the union of its clauses' values, each projected onto the head. Each clause starts with
+% its head arguments and its variables free and independent (one group each), as a
+% goal-independent analysis does. Evaluates the sharing code abstract.pl compiles.
+
+:- module(analyser_domain_sharing,
+          [ gnd_sharing_start/1,         % -Share
+            gnd_sharing_top/2,           % +Arity, -S
+            gnd_sharing_result/4         % +S, +Arity, +Ground0, -Result
+          ]).
+:- use_module(library(lists)).
+:- use_module(library(apply)).
+:- use_module(library(bdds_sharing)).
+
+% The domain as analyser_fixpoint calls it.
+:- public domain_eval/3, domain_join/3, domain_equal/2.
+
+%!  gnd_sharing_start(-Share) is det.
+%   The value that a goal whose variables may share is applied as (a call of a
+%   predicate of one argument about which nothing is known), made once a run.
+gnd_sharing_start(Share) :-
+    sh_top([0], Share).
+
+%!  gnd_sharing_top(+Arity, -S) is det.  No information: any sharing among the arguments.
+gnd_sharing_top(A, S) :-
+    args(A, Args),
+    sh_top(Args, S).
+
+domain_join(S0, S1, S) :- sh_join(S0, S1, S).
+
+domain_equal(S0, S1) :- sh_equal(S0, S1).
+
+%   domain_eval(+Code, +Values, -S): Code is fixed(Arity, S), an imported value, or
+%   pc(Arity, Clauses), each clause top (no information) or code(Steps).
+domain_eval(fixed(_, S), _, S).
+domain_eval(pc(A, Codes), Fs, S) :-
+    sh_bottom(S0),
+    foldl(eval_clause(Fs, A), Codes, S0, S).
+
+eval_clause(_, A, top, Acc, S) :- !,
+    gnd_sharing_top(A, T),
+    sh_join(Acc, T, S).
+eval_clause(Fs, A, code([sstep(New, Is, Live)|Steps]), Acc, S) :-
+    args(A, Args),
+    append(Args, New, Vars),
+    sh_init(Vars, S0),
+    eval_step_body(Is, Live, Fs, S0, S1),
+    eval_steps(Steps, Fs, S1, S2),
+    (   S2 == 0
+    ->  S = Acc
+    ;   sh_project_below(A, S2, S3),
+        sh_join(Acc, S3, S)
+    ).
+
+eval_steps([], _, S, S).
+eval_steps([sstep(New, Is, Live)|Steps], Fs, S0, S) :-
+    (   S0 == 0
+    ->  S = 0
+    ;   ( New == [] -> S1 = S0 ; sh_extend(New, S0, S1) ),
+        eval_step_body(Is, Live, Fs, S1, S2),
+        eval_steps(Steps, Fs, S2, S)
+    ).
+
+eval_step_body(Is, Live, Fs, S0, S) :-
+    eval_list(Is, Fs, S0, S1),
+    (   ( Live == all ; S1 == 0 )
+    ->  S = S1
+    ;   sh_project(Live, S1, S)
+    ).
+
+eval_list([], _, S, S).
+eval_list([I|Is], Fs, S0, S) :-
+    eval(I, Fs, S0, S1),
+    ( S1 == 0 -> S = 0 ; eval_list(Is, Fs, S1, S) ).
+
+eval(false, _, _, S) :- sh_bottom(S).
+eval(amgu(X, Ts), _, S0, S) :- sh_amgu(X, Ts, S0, S).
+eval(ground(Vs), _, S0, S) :- foldl(ground_var, Vs, S0, S).
+eval(share(Share, Vs), _, S0, S) :- sh_call(Share, [Vs], S0, S).
+eval(call(P, _, Args), Fs, S0, S) :-
+    arg(P, Fs, C),
+    sh_call(C, Args, S0, S).
+eval(or(A, B), Fs, S0, S) :-
+    eval_list(A, Fs, S0, SA),
+    eval_list(B, Fs, S0, SB),
+    sh_join(SA, SB, S).
+% The goal's bindings do not last; the list is ground when every solution grounds the
+% template.
+eval(findall(G, TVs, Then), Fs, S0, S) :-
+    eval_list(G, Fs, S0, SG),
+    (   all_ground(SG, TVs)
+    ->  eval_list(Then, Fs, S0, S)
+    ;   S = S0
+    ).
+eval(bagof(G, TVs, WVs, LVs), Fs, S0, S) :-
+    eval_list(G, Fs, S0, SG),
+    (   SG == 0
+    ->  S = 0
+    ;   sh_ground_vars(SG, WVs, GW),
+        ( all_ground(SG, TVs) -> append(GW, LVs, Gr) ; Gr = GW ),
+        foldl(ground_var, Gr, S0, S1),
+        append(WVs, LVs, Sh0), sort(Sh0, Sh),
+        (   Sh == [] -> S = S1
+        ;   gnd_sharing_start(Share),
+            sh_call(Share, [Sh], S1, S)
+        )
+    ).
+
+all_ground(S, Vs) :-
+    sh_ground_vars(S, Vs, G),
+    length(Vs, N), length(G, N).
+
+ground_var(V, S0, S) :- sh_amgu(V, [], S0, S).
+
+ground_arg(I, S0, S) :- V is I - 1, sh_amgu(V, [], S0, S).
+
+args(A, Args) :- Top is A - 1, numlist_(0, Top, Args).
+
+%!  gnd_sharing_result(+S, +Arity, +Ground0, -Result) is det.
+%   Result = sharing(Groups, Ground, Independent): S's groups over argument positions
+%   counted from 1, without those that hold an argument of Ground0 (arguments another
+%   domain proves ground), the arguments in no group, and the pairs I-J (I < J, neither
+%   ground) in no common group; Groups is `all` when every set of five or more
+%   arguments that are not ground is a group (nothing is known of them).
+gnd_sharing_result(S0, A, Ground0, sharing(Groups, Ground, Indep)) :-
+    foldl(ground_arg, Ground0, S0, S),
+    args(A, Args),
+    sh_ground_vars(S, Args, GVs),
+    maplist(succ, GVs, Ground),
+    subtract(Args, GVs, Free),
+    (   length(Free, NF), NF >= 5,
+        gnd_sharing_top(A, T0), foldl(ground_var, GVs, T0, T), T == S
+    ->  Groups = all
+    ;   sh_groups(S, Gs0),
+        maplist(maplist(succ), Gs0, Groups)
+    ),
+    findall(I-J, ( append(_, [X|Ys], Free), member(Y, Ys),
+                   sh_independent(S, X, Y), succ(X, I), succ(Y, J) ), Indep).
+
+numlist_(L, H, Xs) :- ( H < L -> Xs = [] ; numlist(L, H, Xs) ).
