@@ -1,15 +1,8 @@
-% Pos groundness analyser: prints, for every predicate of a Prolog source file, in source
-% order, the arguments that are ground whenever a call succeeds.
-%
-%   swipl analyser/analyse.pl -- [--paths] [--stats] [--no-imports] FILE.pl ...
-%
-% --paths also prints each predicate's groundness function as its paths to true
-% (bdd_print/1), argument numbers counted from 1 as in the list. --stats writes the
-% clause count, the fixpoint's rounds and the CPU seconds of reading and of analysing to
-% standard error. --no-imports gives calls into other modules no information instead of
-% analysing the modules they reach. What cannot be read or analysed is reported on standard error as
-% FILE:LINE: message and skipped. Exit status 0, 1 when a file cannot be opened, 2 for
-% bad usage.
+% The analyser's command: for every predicate of a Prolog source file, in source order,
+% the arguments that are ground whenever a call succeeds (Pos) and the sharing among its
+% arguments (set-sharing). `swipl analyser/analyse.pl -- --help` lists the options. What
+% cannot be read or analysed is reported on standard error as FILE:LINE: message and
+% skipped. Exit status 0, 1 when a file cannot be opened, 2 for bad usage.
 
 % library(bdds) and its foreign part are looked for after any -p given on the command
 % line, in this checkout: prolog/ and build/ one level above this file.
@@ -37,16 +30,20 @@
 
 :- use_module(analysis).
 :- use_module(output).
+:- use_module(library(bdds), [bdds_version/1]).
+
 
 :- initialization(main, main).
 
 main :-
     current_prolog_flag(argv, Argv),
-    options(Argv, Opts, Files),
-    (   Files == []
-    ->  usage, halt(2)
+    options(Argv, Opts, Args),
+    (   Args == []
+    ->  usage(user_error), halt(2)
     ;   true
     ),
+    foldl(expand_argument, Args, Files0, []),
+    append(Files0, Files),
     length(Files, NF),
     foldl(analyse(Opts, NF), Files, 0, Status),
     halt(Status).
@@ -60,28 +57,73 @@ options([A|As], Opts, Files) :-
     ->  Opts = [domain(D)|Os], options(As, Os, Files)
     ;   atom_concat('--format=', F, A), memberchk(F, [text, prolog])
     ->  Opts = [format(F)|Os], options(As, Os, Files)
-    ;   ( A == '--help' ; A == '-h' ) -> usage, halt(0)
-    ;   sub_atom(A, 0, _, _, '--') -> format(user_error, "analyse.pl: unknown option ~w~n", [A]),
-                                      usage, halt(2)
+    ;   A == '-r', As = [Dir|As1] -> Files = [dir(Dir)|Fs], options(As1, Opts, Fs)
+    ;   ( A == '--help' ; A == '-h' ) -> usage(user_output), halt(0)
+    ;   A == '--version' -> version, halt(0)
+    ;   sub_atom(A, 0, _, _, '-'), A \== '-'
+    ->  format(user_error, "analyse.pl: unknown option ~w~n", [A]),
+        usage(user_error), halt(2)
     ;   Files = [A|Fs], options(As, Opts, Fs)
     ).
 
-usage :-
-    format(user_error,
-           "usage: swipl analyser/analyse.pl -- [--domain=pos|sharing|both] [--format=text|prolog] [--paths] [--stats] [--no-imports] FILE.pl ...~n",
-           []).
+usage(S) :-
+    format(S, "usage: swipl analyser/analyse.pl -- [OPTION]... FILE.pl|DIR ...~n~n", []),
+    forall(option_text(O, T), format(S, "  ~w~t~30|~w~n", [O, T])).
+
+option_text('--domain=pos|sharing|both', 'groundness (Pos, the default), set-sharing, or both').
+option_text('--format=text|prolog', 'lines (the default) or one analysis/2 fact a predicate').
+option_text('--paths', 'also each Pos function\'s paths to true').
+option_text('--stats', 'counts and CPU seconds on standard error').
+option_text('--no-imports', 'calls into other modules give no information').
+option_text('-r DIR', 'every .pl file under DIR (as DIR alone does)').
+option_text('--version', 'the version of library(bdds)').
+option_text('--help, -h', 'this list').
+
+version :-
+    bdds_version(V),
+    format("analyse.pl (bdds) ~w~n", [V]).
+
+% A directory stands for the .pl files under it, in standard order of their paths.
+expand_argument(A, [Files|T], T) :-
+    (   A = dir(Dir) -> true ; Dir = A ),
+    (   exists_directory(Dir)
+    ->  findall(F, directory_member(Dir, F, [extensions([pl]), recursive(true)]), Fs0),
+        sort(Fs0, Files)
+    ;   Files = [Dir]
+    ).
 
 analyse(Opts, NF, File, S0, S) :-
     (   NF > 1 -> format("% ~w~n", [File]) ; true ),
-    ( memberchk(no_imports, Opts) -> Imports = false ; Imports = true ),
-    ( memberchk(domain(D), Opts) -> true ; D = pos ),
-    catch(gnd_analyse_file(File, Analysis, [imports(Imports), domain(D)]), E, true),
-    (   nonvar(E)
-    ->  message_to_codes(E, Text),
-        format(user_error, "analyse.pl: ~w: ~s~n", [File, Text]),
+    (   cannot_open(File, Reason)
+    ->  format(user_error, "analyse.pl: ~w: cannot open: ~w~n", [File, Reason]),
         S = 1
-    ;   gnd_print_analysis(Opts, File, Analysis),
-        S = S0
+    ;   ( memberchk(no_imports, Opts) -> Imports = false ; Imports = true ),
+        ( memberchk(domain(D), Opts) -> true ; D = pos ),
+        catch(gnd_analyse_file(File, Analysis, [imports(Imports), domain(D)]), E, true),
+        (   nonvar(E)
+        ->  message_to_codes(E, Text),
+            format(user_error, "analyse.pl: ~w: ~s~n", [File, Text]),
+            S = 1
+        ;   Analysis = analysis(_, [], _, _), \+ memberchk(format(prolog), Opts)
+        ->  gnd_print_analysis(Opts, File, Analysis),
+            format("no predicates~n"),
+            S = S0
+        ;   gnd_print_analysis(Opts, File, Analysis),
+            S = S0
+        )
+    ).
+
+% The reason the system gives, such as "No such file or directory", "Permission denied"
+% or "Is a directory" (for a directory named with a pattern of no .pl files, or one
+% that cannot be listed).
+cannot_open(File, Reason) :-
+    (   exists_directory(File)
+    ->  Reason = 'Is a directory'
+    ;   catch(setup_call_cleanup(open(File, read, In), peek_char(In, _), close(In)), E, true),
+        nonvar(E),
+        (   E = error(_, context(_, Msg)), atomic(Msg) -> Reason = Msg
+        ;   format(atom(Reason), "~q", [E])
+        )
     ).
 
 message_to_codes(E, Text) :-

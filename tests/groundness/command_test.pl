@@ -7,6 +7,8 @@
 :- use_module(library(process)).
 :- use_module(library(readutil)).
 :- use_module(util).
+:- use_module(library(bdds), [bdds_version/1]).
+:- use_module(library(filesex)).
 
 %!  run_analyser(+Args, -OutLines, -ErrLines, -Status) is det.
 %   Gives up after five minutes (Status = timeout).
@@ -175,7 +177,48 @@ test(missing_file_exit_1) :-
     run_analyser(['/nonexistent/none.pl'], Out, Err, Status),
     assertion(Status == 1),
     assertion(Out == []),
-    assertion(Err = [_]).
+    assertion(Err = [_]),
+    Err = [E],
+    assertion(sub_string(E, _, _, _, "cannot open: No such file or directory")).
+
+test(help_on_stdout) :-
+    run_analyser(['--help'], Out, Err, 0),
+    assertion(Err == []),
+    forall(member(O, ["--domain=", "--format=", "--paths", "--stats", "--no-imports", "-r DIR",
+                      "--version", "--help"]),
+           assertion(( member(L, Out), sub_string(L, _, _, _, O) ))).
+
+test(version) :-
+    bdds_version(V),
+    format(string(Want), "analyse.pl (bdds) ~w", [V]),
+    run_analyser(['--version'], Out, _, 0),
+    assertion(Out == [Want]).
+
+% A directory, named alone or with -r, is every .pl file under it, one block each in the
+% order of their paths; an empty file has one line.
+test(directory_and_empty_file) :-
+    tmp_file(gnd_dir, Dir),
+    directory_file_path(Dir, sub, Sub),
+    make_directory_path(Sub),
+    directory_file_path(Dir, 'b.pl', B), directory_file_path(Sub, 'a.pl', A),
+    directory_file_path(Dir, 'c.txt', C),
+    write_file(B, "p(a).\n"), write_file(A, ""), write_file(C, "q(a).\n"),
+    run_analyser([Dir], Out, Err, 0),
+    run_analyser(['-r', Dir], Out2, _, 0),
+    delete_directory_and_contents(Dir),
+    format(string(HB), "% ~w", [B]), format(string(HA), "% ~w", [A]),
+    assertion(Err == []),
+    assertion(Out == [HB, "p/1: ground on success: [1]", HA, "no predicates"]),
+    assertion(Out2 == Out).
+
+% As root every file is readable, so there is nothing to see.
+test(unreadable_file_reason, [condition(\+ running_as_root)]) :-
+    tmp_file_stream(text, File, S), format(S, "p(a).~n", []), close(S),
+    chmod(File, -(r)),
+    run_analyser([File], Out, [E], Status),
+    delete_file(File),
+    assertion(Status-Out == 1-[]),
+    assertion(sub_string(E, _, _, _, "cannot open: Permission denied")).
 
 test(usage_exit_2) :-
     run_analyser([], _, Err, Status),
@@ -212,6 +255,14 @@ test(no_build_one_message) :-
     assertion(sub_string(First, _, _, _, "library(bdds) is not built")).
 
 :- end_tests(groundness_command).
+
+write_file(File, Text) :-
+    setup_call_cleanup(open(File, write, S), write(S, Text), close(S)).
+
+running_as_root :-
+    catch(( process_create(path(id), ['-u'], [stdout(pipe(Out))]),
+            read_string(Out, _, Id), close(Out) ), _, fail),
+    split_string(Id, "", " \n", ["0"]).
 
 checkout_build :-
     analyser_script(Script),
