@@ -99,13 +99,23 @@ bdd complete(bdd a, bdd b) {
     return r;
 }
 
-bdd complete_or(bdd a, bdd b, bdd c) {
+namespace {
+
+// Most calls of complete_or end in a terminal case; taking those inline at every call site
+// spares them a frame. complete_or_node does the rest: the probe, the recursion, make_node.
+bdd complete_or_node(bdd a, bdd b, bdd c);
+
+inline bdd complete_or_step(bdd a, bdd b, bdd c) {
     if (c == 1) return 1;                      // 1 ∨ x = 1
     if (a == b) return lub(a, c);              // c ∨ (a ⊔ a) = c ∨ a
     if (a == 0 || b == 0) return c;            // c ∨ (0 ⊔ b) = c
     if (a == 1) return complete_one_or(b, c);  // c ∨ (1 ⊔ b) = c ∨ ↑b
     if (b == 1) return complete_one_or(a, c);  // c ∨ (a ⊔ 1) = c ∨ ↑a
     if (c == 0) return complete(a, b);         // 0 ∨ (a ⊔ b) = a ⊔ b
+    return complete_or_node(a, b, c);
+}
+
+bdd complete_or_node(bdd a, bdd b, bdd c) {
     const auto [lo, hi] = order(a, b);
 
     const cache_key<3> k{lo, hi, c};
@@ -116,25 +126,29 @@ bdd complete_or(bdd a, bdd b, bdd c) {
     const auto [top, at, l1, l0, h1, h0, c1, c0] = split(lo, hi, c);
     bdd T, F;
     if (!(at & (at_first | at_second))) {  // only c tests top
-        F = complete_or(lo, hi, c0);
-        T = complete_or(lo, hi, c1);
+        F = complete_or_step(lo, hi, c0);
+        T = complete_or_step(lo, hi, c1);
     } else if ((at & (at_first | at_second)) == (at_first | at_second)) {  // c may or may not
-        bdd acc = complete_or(l1, h1, c1);
-        acc = complete_or(l1, h0, acc);
-        T = complete_or(l0, h1, acc);
-        F = complete_or(l0, h0, c0);
+        bdd acc = complete_or_step(l1, h1, c1);
+        acc = complete_or_step(l1, h0, acc);
+        T = complete_or_step(l0, h1, acc);
+        F = complete_or_step(l0, h0, c0);
     } else if (at & at_third) {  // one of lo, hi and c test top
-        const bdd acc = complete_or(l0, h0, c1);
-        T = complete_or(l1, h1, acc);
-        F = complete_or(l0, h0, c0);
+        const bdd acc = complete_or_step(l0, h0, c1);
+        T = complete_or_step(l1, h1, acc);
+        F = complete_or_step(l0, h0, c0);
     } else {  // only one of lo, hi tests top: the else-child seeds the then-child
-        F = complete_or(l0, h0, c);
-        T = complete_or(l1, h1, F);
+        F = complete_or_step(l0, h0, c);
+        T = complete_or_step(l1, h1, F);
     }
     const bdd r = make_node(top, T, F);
 
     complete_or_computed_cache.store(e, k, r);
     return r;
 }
+
+}  // namespace
+
+bdd complete_or(bdd a, bdd b, bdd c) { return complete_or_step(a, b, c); }
 
 }  // namespace bdds
