@@ -18,8 +18,9 @@ namespace {
 int fd = -1;
 std::string out;
 
-// Reads until `what` appears after `from`; false if 20 s pass without it.
-bool wait_for(const char* what, std::size_t from) {
+// Reads until `what` appears at or after `from`, then moves `from` past it; false if 20 s
+// pass without it.
+bool wait_for(const char* what, std::size_t& from) {
     char buf[4096];
     for (int waited = 0; out.find(what, from) == std::string::npos;) {
         pollfd p{fd, POLLIN, 0};
@@ -31,6 +32,7 @@ bool wait_for(const char* what, std::size_t from) {
         if (n <= 0) return false;
         out.append(buf, static_cast<std::size_t>(n));
     }
+    from = out.find(what, from) + std::strlen(what);
     return true;
 }
 
@@ -63,7 +65,6 @@ int main(int argc, char** argv) {
     std::size_t mark = 0;
     auto step = [&](const std::string& typed, const char* shown, const char* what) {
         if (failed != nullptr) return;
-        mark = out.size();
         if (!typed.empty() && !type(typed)) failed = what;
         if (failed == nullptr && !wait_for(shown, mark)) failed = what;
     };
