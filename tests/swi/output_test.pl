@@ -11,6 +11,7 @@
 :- use_module(library(bdds)).
 :- use_module(child).
 :- use_module(library(time)).
+:- use_module(library(process)).
 
 % The goal every capture runs: Prolog's output and the library's, interleaved.
 printing_goal(Goal, "a(7)\nbTRUE(~3)\n(0)\n(~0 1)\nc") :-
@@ -132,7 +133,39 @@ test(recorded_hook_calling_bdds_ends) :-
     assertion(sub_string(Text, _, _, _, "\nbdd_print\t")),
     assertion(sub_string(Text, _, _, _, "\nbdd_true\t_\t->\t1\n")).
 
+% A trace that cannot be written is said once, and recording stops; a trace file that another
+% process records to is refused (said once), and that process's records stay whole.
+test(trace_on_a_full_device_is_said_once, true(Count == 1)) :-
+    swipl_child(['-g', 'use_module(library(bdds)), bdd_variable(1, _), bdd_variable(2, _)', '-t', halt],
+                [stderr, environment(['BDDS_TRACE'='/dev/full'])], Text),
+    aggregate_all(count, sub_string(Text, _, _, _, "cannot be written"), Count).
+
+test(trace_file_of_another_process_is_refused) :-
+    tmp_file(shared, Trace),
+    swipl_child_argv([], Argv0),
+    append(Argv0, ['-g', 'use_module(library(bdds)), bdd_variable(1, _), read(_), bdd_variable(2, _)', '-t', halt],
+           Argv),
+    current_prolog_flag(executable, Swipl),
+    process_create(Swipl, Argv, [stdin(pipe(In)), environment(['BDDS_TRACE'=Trace]), process(Pid)]),
+    call_with_time_limit(60, wait_for_header(Trace)),
+    swipl_child(['-g', 'use_module(library(bdds)), bdd_variable(3, _)', '-t', halt],
+                [stderr, environment(['BDDS_TRACE'=Trace])], Text),
+    format(In, "go.~n", []), close(In), process_wait(Pid, exit(0)),
+    read_file_to_string(Trace, Recorded, []), delete_file(Trace),
+    assertion(sub_string(Text, _, _, _, "another process")),
+    assertion(sub_string(Recorded, _, _, _, "bdd_variable\t2\t_\t->")),
+    assertion(\+ sub_string(Recorded, _, _, _, "bdd_variable\t3")).
+
 :- end_tests(bdds_print_streams).
+
+% The recorder writes its header once it holds the file's lock.
+wait_for_header(File) :-
+    repeat,
+    (   exists_file(File), size_file(File, Size), Size > 0
+    ->  true
+    ;   sleep(0.05), fail
+    ),
+    !.
 
 print_own(V, Times) :-
     bdd_variable(V, X),
