@@ -31,6 +31,7 @@
 :- use_module(analysis).
 :- use_module(output).
 :- use_module(library(bdds), [bdds_version/1]).
+:- use_module(library(bdds_pos), [pos_session/1]).
 
 
 :- initialization(main, main).
@@ -99,18 +100,22 @@ analyse(Opts, NF, File, S0, S) :-
         S = 1
     ;   ( memberchk(no_imports, Opts) -> Imports = false ; Imports = true ),
         ( memberchk(domain(D), Opts) -> true ; D = pos ),
-        catch(gnd_analyse_file(File, Analysis, [imports(Imports), domain(D)]), E, true),
+        catch(pos_session(( gnd_analyse_file(File, Analysis, [imports(Imports), domain(D)]),
+                            print_analysis(Opts, File, Analysis) )),
+              E, true),
         (   nonvar(E)
         ->  message_to_codes(E, Text),
             format(user_error, "analyse.pl: ~w: ~s~n", [File, Text]),
             S = 1
-        ;   Analysis = analysis(_, [], _, _), \+ memberchk(format(prolog), Opts)
-        ->  gnd_print_analysis(Opts, File, Analysis),
-            format("no predicates~n"),
-            S = S0
-        ;   gnd_print_analysis(Opts, File, Analysis),
-            S = S0
+        ;   S = S0
         )
+    ).
+
+print_analysis(Opts, File, Analysis) :-
+    gnd_print_analysis(Opts, File, Analysis),
+    (   Analysis = analysis(_, [], _, _), \+ memberchk(format(prolog), Opts)
+    ->  format("no predicates~n")
+    ;   true
     ).
 
 % The reason the system gives, such as "No such file or directory", "Permission denied"

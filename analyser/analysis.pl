@@ -33,7 +33,9 @@
 %   open(Kinds, LocalF) for dynamic or multifile predicates (LocalF from this file's
 %   clauses alone) or too_wide (arity above 127). Diags are diag(File, Line, Message).
 %   Stats = stats(ReadSeconds, AnalyseSeconds, Clauses, Iterations). The functions stay
-%   valid until the next analysis (it begins with pos_reset/0). Options: imports(Bool),
+%   valid until the next analysis (it begins with pos_reset/0); run the analysis and
+%   whatever reads its functions in one pos_session/1, so that other threads' analyses
+%   wait for it. The state of a run is the thread's own. Options: imports(Bool),
 %   default true: a call that is not to this file's predicates nor a modelled built-in
 %   takes the function of the predicate it reaches in a used or autoloaded module whose
 %   source can be found, analysed once per analysis; otherwise it gives no information.
@@ -55,12 +57,21 @@ gnd_analyse_source(Source, Analysis) :-
     begin_run,
     analyse(Source, [imports(false)], Analysis).
 
-:- dynamic ext_slot/5.
+:- thread_local ext_slot/5, solved/1.    % state of this thread's run
 
 begin_run :-
     pos_reset,
     gnd_imports_reset,
-    retractall(ext_slot(_, _, _, _, _)).
+    retractall(ext_slot(_, _, _, _, _)),
+    retractall(solved(_)),
+    assertz(solved(0)).
+
+% A number for each domain's fixpoint in the run, which keys its imported functions.
+next_solve(Aid) :-
+    retract(solved(Aid0)),
+    Aid is Aid0 + 1,
+    assertz(solved(Aid)).
+
 
 % With domain(both) in Opts each domain is solved in turn over the same predicates and
 % a predicate's values are both(PosF, SharingS).
@@ -85,7 +96,7 @@ analyse(source(Mod, Items0, ReadDiags), Opts0, analysis(Mod, Preds, Diags, stats
 solve_domain(Opts0, Mod, Uses, Table, Order, D, s(D, Fs, NC), Diags0-It0, Diags-It) :-
     select_option(domain(_), Opts0, Opts1, pos),
     Opts = [domain(D)|Opts1],
-    flag(gnd_analysis, Aid, Aid + 1),
+    next_solve(Aid),
     length(Order, NP),
     Ctx = ctx(Aid, Uses, Opts, NP),
     compile_domain(D, CD),

@@ -12,7 +12,8 @@
 
 :- meta_predicate gnd_import_function(3, +, +, +, -).
 
-:- dynamic module_done/5, in_progress/2, autoload_index/3.
+:- thread_local module_done/5, in_progress/2.
+:- dynamic autoload_index/3.                % one for the process, read once
 
 %!  gnd_imports_reset is det.  Forgets the modules analysed so far.
 gnd_imports_reset :-
@@ -58,7 +59,8 @@ gnd_import_function(An, Uses, Opts, Key, F) :-
 autoload_file(N, A, Path) :-
     (   autoload_index(_, _, _)
     ->  true
-    ;   load_autoload_index
+    ;   with_mutex(analyser_autoload_index,
+                   ( autoload_index(_, _, _) -> true ; load_autoload_index ))
     ),
     autoload_index(N, A, Base),
     !,

@@ -13,10 +13,14 @@
 :- use_module(library(assoc)).
 :- use_module(abstract, [gnd_clause_key/3]).
 
+:- thread_local aux_count/1.               % the predicates made for this file so far
+
 %!  gnd_expand_meta(+Items0, +Module, -Items) is det.
 %   Items0 with each such call replaced by a call of its own predicate, whose clauses
 %   are added at the end.
 gnd_expand_meta(Items0, Mod, Items) :-
+    retractall(aux_count(_)),
+    assertz(aux_count(0)),
     findall(K, ( member(clause((H :- _), _, _), Items0), gnd_clause_key(H, Mod, K) ), Ks0),
     sort(Ks0, Ks),
     pairs_keys_values(KVs, Ks, Ks),
@@ -71,7 +75,9 @@ meta_list_call(G, Local, Mod, Kind, Closure, Lists, Acc) :-
     ).
 
 aux_predicate(Kind, Closure, Lists, Acc, File, Line, Call, [Base, Step|A], A) :-
-    flag(gnd_aux, K, K + 1),
+    retract(aux_count(K)),
+    K1 is K + 1,
+    assertz(aux_count(K1)),
     format(atom(Name), '$gnd_aux_~d', [K]),
     term_variables(Closure, CVs),
     copy_term(CVs-Closure, HVs-HC),

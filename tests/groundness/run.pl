@@ -8,4 +8,5 @@
 main :-
     source_file(main, Runner),
     file_directory_name(Runner, Dir),
-    run_suites(Dir, [known_test, naive_test, concrete_test, command_test, library_test, builtin_test]).
+    run_suites(Dir, [known_test, naive_test, concrete_test, command_test, library_test, builtin_test,
+                     thread_test]).
