@@ -64,10 +64,12 @@ a function that does not test a variable leaves it free to be in any group.
 analyser's, as for library(bdds_pos): the success of a predicate of arity N
 is over the variables 0..N-1 (variable I for argument I+1), and a clause
 gives head argument I the number I and its own variables the numbers from N
-up. A call takes one temporary for each argument from the highest numbers
-that are in no group of the caller's value and that the arguments do not
-name, and leaves them in no group again. A call that needs more than 128
-numbers at once is refused.
+up. A call takes one temporary for each argument from the lowest numbers
+above 0 that are in no group of the caller's value and that the arguments do
+not name, and leaves them in no group again; low numbers keep the functions
+small, since every number above the last one in use is a run of nodes that
+each distinct part of the function above it would otherwise repeat. A call
+that needs more than 128 numbers at once is refused.
 
 **Groups read back.** sh_groups/2 gives the groups as sorted lists of
 variable numbers, without the empty group, in standard order; both bottom
@@ -430,29 +432,27 @@ check_args(Args, Ctx, N) :-
     maplist(check_group(Ctx), Args),
     length(Args, N).
 
-% N ascending numbers above 0, each in no group of S and named by no argument.
+% The N lowest numbers above 0, each in no group of S and named by no argument.
 temporaries(S, Args, N, Ctx, Temps) :-
     append(Args, Named0),
     sort(Named0, Named),
     bdd_maximum(Max),
-    Top is Max - 1,
-    free_numbers(Top, N, S, Named, Rev),
-    length(Rev, K),
+    free_numbers(1, Max, N, S, Named, Temps),
+    length(Temps, K),
     (   K < N
     ->  format(atom(Msg), 'the call needs ~d more variables than are free', [N - K]),
         throw(error(representation_error(sharing_variables), context(Ctx, Msg)))
     ;   true
-    ),
-    reverse(Rev, Temps).
+    ).
 
-free_numbers(V, K, S, Named, Ns) :-
-    (   ( K =:= 0 ; V < 1 )
+free_numbers(V, Max, K, S, Named, Ns) :-
+    (   ( K =:= 0 ; V >= Max )
     ->  Ns = []
     ;   \+ memberchk(V, Named), bdd_entailed(S, V, 1)
-    ->  Ns = [V|Ns1], K1 is K - 1, V1 is V - 1,
-        free_numbers(V1, K1, S, Named, Ns1)
-    ;   V1 is V - 1,
-        free_numbers(V1, K, S, Named, Ns)
+    ->  Ns = [V|Ns1], K1 is K - 1, V1 is V + 1,
+        free_numbers(V1, Max, K1, S, Named, Ns1)
+    ;   V1 is V + 1,
+        free_numbers(V1, Max, K, S, Named, Ns)
     ).
 
 %!  sh_equal(+S1, +S2) is semidet.
