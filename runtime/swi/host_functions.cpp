@@ -12,7 +12,8 @@
 namespace bdds::swi {
 
 namespace {
-thread_local call_scope* running = nullptr;
+// Only the holder of the store lock runs calls, and its nested calls stack here.
+call_scope* running = nullptr;
 
 // A slot the library names but never took reads as an unbound term, never as garbage.
 term_t slot(SP_term_ref r) {

@@ -12,11 +12,14 @@
 // operation and a nested call raises permission_error(access, bdds_store, Name/Arity).
 // A session (bdds_session/1 in library(bdds)) keeps the lock's calls to one thread until it
 // ends: other threads' calls and sessions wait for it, as they wait for a call.
+#include <pthread.h>
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 #include "runtime/swi/swi_host.hpp"
@@ -37,6 +40,12 @@ struct entry {
 
 entry entries[kMaxEntries];
 
+// A thread's token, never 0 (no thread-local variable: in a loaded module each access costs a call).
+std::uintptr_t self_token() { return static_cast<std::uintptr_t>(pthread_self()); }
+
+// An uncontended call costs one compare-and-swap to take the lock and one store to give it
+// back. Only the holder touches depth_ and open_. Waiters sleep on the condition variable,
+// counted in waiters_ so that a release wakes them only when there are any.
 class store_lock {
 public:
     enum class outcome { held, nested_refused, interrupted };
@@ -44,18 +53,21 @@ public:
     // Takes the lock, or nests inside the holder's own call where it is open; was_open is
     // what leave() restores. Another thread's session keeps it closed to this thread.
     outcome enter(bool& was_open) {
-        const std::thread::id self = std::this_thread::get_id();
-        std::unique_lock<std::mutex> l(m_);
-        if (holder_ == self) {
+        const std::uintptr_t self = self_token();
+        if (holder_.load() == self) {
             if (!open_) return outcome::nested_refused;
             was_open = true;
             open_ = false;
             ++depth_;
             return outcome::held;
         }
-        if (!wait(l, [&] { return holder_ == none && (session_ == none || session_ == self); }))
-            return outcome::interrupted;
-        holder_ = self;
+        if (!try_take(self, false)) {
+            std::unique_lock<std::mutex> l(m_);
+            ++waiters_;
+            const bool taken = wait(l, [&] { return try_take(self, true); });
+            --waiters_;
+            if (!taken) return outcome::interrupted;
+        }
         depth_ = 1;
         open_ = false;
         was_open = false;
@@ -63,48 +75,71 @@ public:
     }
 
     void leave(bool was_open) {
-        const std::lock_guard<std::mutex> l(m_);
         open_ = was_open;
         if (--depth_ == 0) {
-            holder_ = none;
-            cv_.notify_all();
+            holder_.store(0);
+            wake();
         }
     }
 
-    void open(bool on) {
-        const std::lock_guard<std::mutex> l(m_);
-        open_ = on;
-    }
+    void open(bool on) { open_ = on; }
 
     // A session: the store is this thread's until it ends; other threads' calls and sessions
     // wait. Sessions of one thread nest. try_session never waits (it runs where Prolog holds
-    // signals back: the setup of setup_call_cleanup/3); wait_for_session waits, taking nothing.
+    // signals back: the setup of setup_call_cleanup/3); a call in flight when it starts ends
+    // first, as the session's own first call waits for it. wait_for_session waits, taking nothing.
     enum class session { first, nested, busy };
     session try_session() {
-        const std::thread::id self = std::this_thread::get_id();
-        const std::lock_guard<std::mutex> l(m_);
-        if (session_ == self) return ++session_depth_, session::nested;
-        if (holder_ != none || session_ != none) return session::busy;
-        session_ = self;
+        const std::uintptr_t self = self_token();
+        if (session_.load() == self) return ++session_depth_, session::nested;
+        std::uintptr_t none = 0;
+        if (!session_.compare_exchange_strong(none, self)) return session::busy;
         session_depth_ = 1;
         return session::first;
     }
 
     bool wait_for_session() {
         std::unique_lock<std::mutex> l(m_);
-        return wait(l, [&] { return holder_ == none && session_ == none; });
+        ++waiters_;
+        const bool free = wait(l, [&] { return session_.load() == 0; });
+        --waiters_;
+        return free;
     }
 
     void end_session() {
-        const std::lock_guard<std::mutex> l(m_);
-        if (session_ != std::this_thread::get_id()) return;
+        if (session_.load() != self_token()) return;
         if (--session_depth_ == 0) {
-            session_ = none;
-            cv_.notify_all();
+            session_.store(0);
+            wake();
         }
     }
 
 private:
+    // Takes the lock unless it is held or another thread's session is open. The session is
+    // read again after taking: a session that began meanwhile sees this holder and waits, or
+    // this one sees the session and gives the lock back (both reads follow both writes).
+    // `locked`: the caller holds m_.
+    bool try_take(std::uintptr_t self, bool locked) {
+        const std::uintptr_t s = session_.load();
+        if (s != 0 && s != self) return false;
+        std::uintptr_t none = 0;
+        if (!holder_.compare_exchange_strong(none, self)) return false;
+        const std::uintptr_t again = session_.load();
+        if (again == 0 || again == self) return true;
+        holder_.store(0);
+        if (locked)
+            cv_.notify_all();
+        else
+            wake();
+        return false;
+    }
+
+    void wake() {
+        if (waiters_.load() == 0) return;
+        const std::lock_guard<std::mutex> l(m_);  // a waiter is either asleep or sees the change
+        cv_.notify_all();
+    }
+
     // Waits until ready() holds, handling this thread's signals every few milliseconds;
     // false when a handler raised an exception (a time limit, an abort).
     template <typename Ready>
@@ -120,14 +155,14 @@ private:
         return true;
     }
 
-    const std::thread::id none{};  // no thread
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::thread::id holder_;
-    std::thread::id session_;
-    int depth_ = 0;
+    std::atomic<std::uintptr_t> holder_{0};   // the holder's token, 0 when free
+    std::atomic<std::uintptr_t> session_{0};  // the token of the thread whose session is open
+    std::atomic<int> waiters_{0};
+    int depth_ = 0;  // the holder's nested calls, itself included
     int session_depth_ = 0;
     bool open_ = false;
+    std::mutex m_;
+    std::condition_variable cv_;
 };
 
 store_lock the_lock;

@@ -42,7 +42,8 @@ private:
     call_scope* outer;  // the call this one runs inside (a stream hook's), or null
 };
 
-// The scope of the stub call this thread runs now: the innermost one, or null outside calls.
+// The scope of the stub call running now (the store lock's holder's; its nested calls stack
+// on it), or null outside calls.
 call_scope* current_call();
 
 // Printed text (output.cpp): write_printed writes what the running call has kept on the
