@@ -72,7 +72,10 @@ bdd ite_var(int v, bdd g, bdd h) {
 
     const auto [top, at, g1, g0, h1, h0] = split(g, h);  // top < v
     const bdd else_side = ite_var(v, g0, h0);
-    const bdd r = make_node(top, ite_var(v, g1, h1), else_side);
+    const bdd then_side = ite_var(v, g1, h1);
+    const bdd r = is_node(then_side, else_side, g1, g0)   ? g
+                  : is_node(then_side, else_side, h1, h0) ? h
+                                                          : make_node(top, then_side, else_side);
 
     ite_var_computed_cache.store(e, k, r);
     return r;

@@ -26,7 +26,8 @@ bdd restrict_rec(int v, bdd f, node_memo& memo) {
         r = lub(n.tr, n.fa);  // ∃v. f = f[v:=1] ∨ f[v:=0]
     } else {
         const bdd e = restrict_rec(v, n.fa, memo);
-        r = make_node(n.value, restrict_rec(v, n.tr, memo), e);
+        const bdd t = restrict_rec(v, n.tr, memo);
+        r = is_node(t, e, n.tr, n.fa) ? f : make_node(n.value, t, e);
     }
     memo.put(f, r);
     return r;
@@ -39,7 +40,8 @@ bdd restrict_thresh_rec(int t, bdd f, node_memo& memo) {
     bdd r;
     if (memo.find(f, r)) return r;
     const bdd e = restrict_thresh_rec(t, n.fa, memo);
-    r = make_node(n.value, restrict_thresh_rec(t, n.tr, memo), e);
+    const bdd then_side = restrict_thresh_rec(t, n.tr, memo);
+    r = is_node(then_side, e, n.tr, n.fa) ? f : make_node(n.value, then_side, e);
     memo.put(f, r);
     return r;
 }
@@ -79,7 +81,10 @@ bdd restricted_glb_rec(int t, bdd f, bdd g, pair_memo& memo) {
     bdd r;
     if (top <= t) {
         const bdd else_side = restricted_glb_rec(t, l0, h0, memo);
-        r = make_node(top, restricted_glb_rec(t, l1, h1, memo), else_side);
+        const bdd then_side = restricted_glb_rec(t, l1, h1, memo);
+        r = is_node(then_side, else_side, l1, l0)   ? lo
+            : is_node(then_side, else_side, h1, h0) ? hi
+                                                    : make_node(top, then_side, else_side);
     } else {  // every variable goes: only satisfiability is left
         r = exists_glb_rec(l1, h1, memo) == 1 || exists_glb_rec(l0, h0, memo) == 1 ? 1 : 0;
     }

@@ -1,5 +1,5 @@
 // The registry of computed caches: each cache joins it when constructed, so initRep reaches
-// every one without the store knowing the operations above it, and clears the chunks written.
+// every one without the store knowing the operations above it; the generation of the slots.
 #include "store/cache.hpp"
 
 #include <algorithm>
@@ -19,7 +19,11 @@ void register_cache(cache_registration& r) {
 
 const cache_registration* registered_caches() { return first; }
 
+word cache_generation;
+
 void clear_caches() {
+    if (++cache_generation < COMPUTED_TABLE_SIZE) return;
+    cache_generation = 0;
     for (cache_registration* r = first; r != nullptr; r = r->next)
         for (word w = 0; w < kDirtyWords; ++w) {
             for (std::uint64_t bits = r->dirty[w]; bits != 0; bits &= bits - 1) {

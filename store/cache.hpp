@@ -3,8 +3,9 @@
 // The key is compared in full and a store overwrites its slot. An all-zero entry is empty:
 // no probe asks for an all-zero key, since terminal cases come first. Slot formulas sum in
 // wrapping 32-bit arithmetic. Only initRep invalidates entries (clear_caches, through the
-// registry every cache joins when it is constructed); a node's variable and children never
-// change, so an entry stays correct until then.
+// registry every cache joins when it is constructed): it moves every slot one place along, so
+// no probe finds an entry of an earlier store; a node's variable and children never change, so
+// an entry stays correct until then.
 #pragma once
 
 #include <array>
@@ -20,13 +21,21 @@ namespace bdds {
 using word = std::uint32_t;
 constexpr word COMPUTED_TABLE_SIZE = BDDS_COMPUTED_TABLE_SIZE;
 
-inline word cache_slot(word sum) { return sum % COMPUTED_TABLE_SIZE; }
+// The resets since the caches were last cleared to zero, 0..COMPUTED_TABLE_SIZE-1. Every slot
+// is taken that far along, so an entry written before a reset sits where no later probe for
+// its key looks: a reset costs no clearing, and only every COMPUTED_TABLE_SIZE-th clears
+// (see clear_caches).
+extern word cache_generation;
+inline word cache_slot(word sum) {
+    const word slot = sum % COMPUTED_TABLE_SIZE + cache_generation;
+    return slot >= COMPUTED_TABLE_SIZE ? slot - COMPUTED_TABLE_SIZE : slot;
+}
 
 template <std::size_t N>
 using cache_key = std::array<word, N>;
 
-// A store marks the chunk of kCacheChunk slots it writes in a bitmap, so that a reset clears
-// only the chunks written since the last one: it costs what the calls used.
+// A store marks the chunk of kCacheChunk slots it writes in a bitmap, so that clearing the
+// caches costs only the chunks written since they were last cleared.
 constexpr word kCacheChunk = 64;
 constexpr word kCacheChunks = (COMPUTED_TABLE_SIZE + kCacheChunk - 1) / kCacheChunk;
 constexpr word kDirtyWords = (kCacheChunks + 63) / 64;
@@ -46,7 +55,9 @@ struct cache_registration {
 
 void register_cache(cache_registration& r);
 const cache_registration* registered_caches();  // the first; the rest follow `next`
-void clear_caches();  // every registered cache to all-zero entries (the chunks written)
+// At every initRep: the next generation, or, once every generation is used, every registered
+// cache to all-zero entries (the chunks written) and generation 0.
+void clear_caches();
 
 template <std::size_t N, class Result, word (*Slot)(const cache_key<N>&)>
 class computed_cache {

@@ -29,7 +29,10 @@ bdd ite(bdd f, bdd g, bdd h) {
 
     const auto [top, at, f1, f0, g1, g0, h1, h0] = split(f, g, h);
     const bdd else_side = ite(f0, g0, h0);
-    const bdd r = make_node(top, ite(f1, g1, h1), else_side);
+    const bdd then_side = ite(f1, g1, h1);
+    const bdd r = is_node(then_side, else_side, g1, g0)   ? g
+                  : is_node(then_side, else_side, h1, h0) ? h
+                                                          : make_node(top, then_side, else_side);
 
     ite_computed_cache.store(e, k, r);
     return r;
@@ -50,7 +53,10 @@ bdd apply_pair(cache& c, bdd f, bdd g) {
 
     const auto [top, at, l1, l0, h1, h0] = split(lo, hi);
     const bdd else_side = op(l0, h0);
-    const bdd r = make_node(top, op(l1, h1), else_side);
+    const bdd then_side = op(l1, h1);
+    const bdd r = is_node(then_side, else_side, l1, l0)   ? lo
+                  : is_node(then_side, else_side, h1, h0) ? hi
+                                                          : make_node(top, then_side, else_side);
 
     c.store(e, k, r);
     return r;

@@ -31,17 +31,33 @@ void poll_host() {
 namespace {
 int pool_limit = kMaxPools;
 
-void filter_add(std::uint32_t b, const filter_key& bit) {
-    unique_filter[b][bit.word[0]] |= bit.bit[0];
-    unique_filter[b][bit.word[1]] |= bit.bit[1];
+// A bucket's first node starts its words afresh: what is left there from before a reset goes.
+void filter_add(std::uint32_t b, const filter_key& bit, bool first) {
+    std::uint64_t* words = unique_filter[b];
+    if (first)
+        for (int w = 0; w < kFilterWords; ++w) words[w] = 0;
+    words[bit.word[0]] |= bit.bit[0];
+    words[bit.word[1]] |= bit.bit[1];
 }
 
-// Every node of the full pools 1..pool_count-1 into the filter (the newest pool is empty).
+// The node r, at n, at the head of bucket b's chain, and into the filter when it is kept.
+void link_node(std::uint32_t b, bdd r, node* n) {
+    bdd& head = unique_table[b];
+    if (unique_filter_on) filter_add(b, filter_bit(n->value, n->tr, n->fa), head == 0);
+    n->next = head;
+    head = r;
+}
+
+// Every node of the full pools 1..pool_count-1 (the newest pool is empty) into the buckets of
+// the larger store (see bucket_of) and into the filter.
 void build_filter() {
-    for (int k = 1; k < pool_count; ++k)
-        for (const node& n : pool_table[k]->records)
-            filter_add(bucket_of(n.value, n.tr, n.fa), filter_bit(n.value, n.tr, n.fa));
+    std::memset(unique_table, 0, sizeof unique_table);
     unique_filter_on = true;
+    for (int k = 1; k < pool_count; ++k)
+        for (std::uint32_t slot = 0; slot < POOL_SIZE; ++slot) {
+            node& n = pool_table[k]->records[slot];
+            link_node(bucket_of(n.value, n.tr, n.fa), reference(static_cast<std::uint32_t>(k), slot), &n);
+        }
 }
 }  // namespace
 
@@ -99,12 +115,12 @@ bdd make_node(int var, bdd tr, bdd fa) {
             r = n.next;
         }
     }
+    const bool filter_was_on = unique_filter_on;
     node* n = alloc_node(var, tr, fa);
     const bdd r =
         reference(static_cast<std::uint32_t>(pool_count), static_cast<std::uint32_t>(n - curr_pool->records));
-    n->next = head;
-    head = r;
-    if (unique_filter_on) filter_add(b, filter_bit(var, tr, fa));
+    // Taking a new pool may have built the filter, which moves every node to another bucket.
+    link_node(filter_was_on == unique_filter_on ? b : bucket_of(var, tr, fa), r, n);
     return r;
 }
 
@@ -120,12 +136,12 @@ constexpr int kClearByNodes = static_cast<int>(UNIQUE_TABLE_SIZE / 8);
 static_assert(kClearByNodes < kFilterFromPools * static_cast<int>(POOL_SIZE));
 
 void clear_unique_table() {
-    if (unique_filter_on) std::memset(unique_filter, 0, sizeof unique_filter);
-    unique_filter_on = false;
     if (nodes_in_use() > kClearByNodes) {
         std::memset(unique_table, 0, sizeof unique_table);
+        unique_filter_on = false;
         return;
     }
+    // A store this small has no filter, so bucket_of gives the buckets its nodes are in.
     for (int k = 1; k <= pool_count; ++k) {
         const pool* p = pool_table[k];
         const node* end = k < pool_count ? p->records + POOL_SIZE : curr_pool_ptr;

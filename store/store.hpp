@@ -44,6 +44,8 @@ extern bdd unique_table[UNIQUE_TABLE_SIZE];
 // A small store's chains are short and the filter would cost a random line for each node,
 // so it is kept only once the store has more than kFilterFromPools pools: unique_filter_on
 // turns true when the next pool is taken, the filter then built from every node made so far.
+// Only the words of a non-empty bucket mean anything: a bucket's first node writes them
+// afresh, so a reset leaves the filter as it is.
 constexpr int kFilterWords = 4;
 constexpr int kFilterFromPools = 1;
 extern std::uint64_t unique_filter[UNIQUE_TABLE_SIZE][kFilterWords];
@@ -81,8 +83,16 @@ inline node& node_at(bdd r) { return pool_table[pool_of(r)]->records[slot_of(r)]
 inline int top_of(bdd f) { return node_at(f).value; }  // f must be a node
 
 // The bucket of (var, tr, fa) in unique_table; make_node and check_store both use it.
+// A store of one pool scales the variable by 512, so that the 128 variables lie 512 buckets
+// apart: with var + 2 fa + tr, a conjunction over ascending variables, each node one
+// reference above its child, has every node in one bucket (recorded analyses walk 1.17
+// chain links a make_node, 0.82 with the scaling). A larger store has the filter, which
+// spares a new node its walk, and there those shared buckets keep the table's and the
+// filter's lines warm (the Pos stream runs a third slower scaled), so it takes the sum; its
+// nodes move when the filter is built.
 inline std::uint32_t bucket_of(int var, bdd tr, bdd fa) {
-    return (static_cast<std::uint32_t>(var) + 2 * fa + tr) % UNIQUE_TABLE_SIZE;
+    const std::uint32_t scale = unique_filter_on ? 1u : 512u;
+    return (static_cast<std::uint32_t>(var) * scale + 2 * fa + tr) % UNIQUE_TABLE_SIZE;
 }
 
 // The kit of the memoised operations.
@@ -169,6 +179,10 @@ extern std::uint32_t store_generation;
 struct store_emptied {};  // thrown by such a walk
 
 bdd make_node(int var, bdd tr, bdd fa);
+// The node (top, t, e) when an argument x, with cofactors (x1, x0) on top, is already that node:
+// (t, e) = (x1, x0) means x tests top with those children, or x1 = x0 = x = t = e. That
+// spares the table search of make_node, which would find x.
+inline bool is_node(bdd t, bdd e, bdd x1, bdd x0) { return t == x1 && e == x0; }
 node* alloc_node(int var, bdd tr, bdd fa);
 int nodes_in_use();
 void initRep();

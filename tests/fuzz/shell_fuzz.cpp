@@ -85,9 +85,7 @@ void check_records() {
         for (bdd c : {n.tr, n.fa})
             if (!is_live(c) || (!IS_TERMINAL(c) && node_at(c).value <= n.value)) std::abort();
         int found = 0;
-        for (bdd q =
-                 unique_table[(static_cast<std::uint32_t>(n.value) + 2 * n.fa + n.tr) % UNIQUE_TABLE_SIZE];
-             q != 0; q = node_at(q).next) {
+        for (bdd q = unique_table[bucket_of(n.value, n.tr, n.fa)]; q != 0; q = node_at(q).next) {
             if (!is_live(q)) std::abort();
             const node& m = node_at(q);
             if (m.value == n.value && m.tr == n.tr && m.fa == n.fa) ++found;

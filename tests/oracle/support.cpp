@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace bdds::oracle {
@@ -17,12 +18,18 @@ const cache_registration* find_cache(const char* name) {
     return nullptr;
 }
 
+// Empty as probes see it: no entry holds a key whose slot is the entry's own (entries of an
+// earlier store may stay, in slots that their keys are no longer probed at).
 bool cache_is_empty(const char* name) {
     const cache_registration* c = find_cache(name);
     if (c == nullptr) return false;
     const auto* b = static_cast<const unsigned char*>(c->entries);
-    for (std::size_t i = 0; i < c->entry_size * COMPUTED_TABLE_SIZE; ++i)
-        if (b[i] != 0) return false;
+    for (word slot = 0; slot < COMPUTED_TABLE_SIZE; ++slot) {
+        const auto* key = reinterpret_cast<const word*>(b + c->entry_size * slot);
+        const bool zero = std::all_of(b + c->entry_size * slot, b + c->entry_size * (slot + 1),
+                                      [](unsigned char x) { return x == 0; });
+        if (!zero && c->slot_of(key) == slot) return false;
+    }
     return true;
 }
 

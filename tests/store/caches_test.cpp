@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "oracle/oracle.hpp"
 #include "oracle/support.hpp"
@@ -35,16 +36,34 @@ const std::set<std::string> kCacheNames = {"ite_computed_cache",
                                            "upclose_computed_cache",
                                            "bin_computed_cache"};
 
-TEST(Caches, StartClearsAllThirteen) {
+// Entries planted under keys of every slot, as stores everywhere would write them, then
+// bdd_start: no probe may find one, through as many resets as there are slots (the last of
+// which clears the caches to zero) and one more.
+TEST(Caches, StartEmptiesAllThirteen) {
     std::set<std::string> names;
-    for (const cache_registration* c = registered_caches(); c != nullptr; c = c->next) {
+    for (const cache_registration* c = registered_caches(); c != nullptr; c = c->next)
         EXPECT_TRUE(names.insert(c->name).second) << c->name << " registered twice";
-        std::memset(c->entries, 0x5A, c->entry_size * COMPUTED_TABLE_SIZE);
-        for (word w = 0; w < kDirtyWords; ++w) c->dirty[w] = ~std::uint64_t{0};  // as stores everywhere
-    }
     EXPECT_EQ(names, kCacheNames);
-    initRep();
-    for (const std::string& name : kCacheNames) EXPECT_TRUE(cache_is_empty(name.c_str())) << name;
+    oracle::rng r{12345};
+    auto plant = [&](const cache_registration* c) {
+        std::vector<word> key(c->key_words);
+        for (word& w : key) w = static_cast<word>(r.next()) | 2;  // no terminal key
+        const word slot = c->slot_of(key.data());
+        auto* e = static_cast<unsigned char*>(c->entries) + c->entry_size * slot;
+        std::memset(e, 0x5A, c->entry_size);
+        std::memcpy(e, key.data(), key.size() * sizeof(word));
+        const word chunk = slot / kCacheChunk;
+        c->dirty[chunk / 64] |= std::uint64_t{1} << (chunk % 64);
+    };
+    for (word reset = 0; reset <= COMPUTED_TABLE_SIZE; ++reset) {
+        const int keys = reset == 0 ? 4 * static_cast<int>(COMPUTED_TABLE_SIZE) : 2;
+        for (const cache_registration* c = registered_caches(); c != nullptr; c = c->next)
+            for (int i = 0; i < keys; ++i) plant(c);
+        initRep();
+        if (reset > 1 && reset + 2 < COMPUTED_TABLE_SIZE) continue;  // looked at near the ends
+        for (const std::string& name : kCacheNames)
+            ASSERT_TRUE(cache_is_empty(name.c_str())) << name << " after " << reset + 1 << " resets";
+    }
 }
 
 // The same nodes, with the same references, in every store that makes them in this order.

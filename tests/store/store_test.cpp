@@ -93,12 +93,24 @@ TEST(Store, BucketFilterOnceTheStoreOutgrowsItsFirstPools) {
     EXPECT_EQ(nodes_in_use(), count);
     initRep();
     EXPECT_FALSE(unique_filter_on);
-    bool clear = true;
-    for (const auto& words : unique_filter)
-        for (std::uint64_t w : words) clear = clear && w == 0;
-    EXPECT_TRUE(clear) << "bdd_start leaves filter bits behind";
-    make_new_nodes(1000);
+    // bdd_start leaves the filter's words as they were: once the next store outgrows its first
+    // pool, each non-empty bucket must hold the bits of its own chain and no bit of the last
+    // store (whose nodes come back one reference higher, so with other keys).
+    make_node(3, 1, 0);
+    make_new_nodes(kFilterFromPools * static_cast<int>(POOL_SIZE));
+    ASSERT_TRUE(unique_filter_on);
     check_store();
+    for (std::uint32_t b = 0; b < UNIQUE_TABLE_SIZE; ++b) {
+        if (unique_table[b] == 0) continue;
+        std::uint64_t want[kFilterWords] = {};
+        for (bdd r = unique_table[b]; r != 0; r = node_at(r).next) {
+            const node& n = node_at(r);
+            const filter_key k = filter_bit(n.value, n.tr, n.fa);
+            want[k.word[0]] |= k.bit[0];
+            want[k.word[1]] |= k.bit[1];
+        }
+        for (int w = 0; w < kFilterWords; ++w) ASSERT_EQ(unique_filter[b][w], want[w]) << "bucket " << b;
+    }
 }
 
 TEST(Store, MakingNodesAllocatesOnlyPools) {
