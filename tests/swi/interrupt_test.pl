@@ -38,10 +38,14 @@ spread_build(I, F0, F) :-
     bdd_variable(I, X), J is I + 64, bdd_variable(J, Y), bdd_and(X, Y, C), bdd_or(F0, C, F1),
     I1 is I + 1, spread_build(I1, F1, F).
 
+% Big: the disjunction of 20 spread pairs, and x127 (below every node of it): 2^20 nodes.
 setup_fixtures :-
     retractall(fixture(_, _)),
     bdd_start,
-    pairs(20, G20), spread(20, M20), bdd_rename(G20, M20, Big),   % 2^20 nodes
+    pairs(20, G20), spread(20, M20), M20 =.. [m|To],
+    length(Dropped, 86), maplist(=(-1), Dropped), append([To, Dropped, [127]], ToAnd127),
+    MapAnd127 =.. [m|ToAnd127],
+    bdd_variable(127, X127), bdd_and(G20, X127, G20And127), bdd_rename(G20And127, MapAnd127, Big),
     pairs(60, G60), spread(60, M60),
     pairs(5, Small),
     assertz(fixture(big, Big)), assertz(fixture(g60, G60-M60)), assertz(fixture(small, Small)).
@@ -50,7 +54,8 @@ setup_fixtures :-
 long_goal(and_or, spread_build(_)).
 long_goal(rename, bdd_rename(G, M, _)) :- fixture(g60, G-M).
 long_goal(down, bdd_down(F, _)) :- fixture(big, F).
-long_goal(project, bdd_proj_onto_exists(F, [1, 2, 3], _)) :- fixture(big, F).
+long_goal(project, bdd_proj_onto_exists(F, Keep, _)) :-  % x127 goes: every node is made again
+    fixture(big, F), numlist(0, 126, Keep).
 long_goal(print, interrupt_test:print_to_null(F)) :- fixture(big, F).
 
 print_to_null(F) :-
