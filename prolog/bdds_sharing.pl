@@ -1,5 +1,6 @@
 :- module(bdds_sharing,
-          [ sh_reset/0,
+          [ sh_session/1,
+            sh_reset/0,
             sh_bottom/1,
             sh_top/2,
             sh_init/2,
@@ -112,6 +113,15 @@ fixpoint over the two clauses, starting from bottom.
 A variable of the third argument may come from the first list, the second,
 or both; the first two share only through the third.
 */
+
+%!  sh_session(+Goal) is semidet.
+%
+%   Runs once(Goal), a whole analysis, as one session of the store
+%   (bdds_session/1, as pos_session/1 does): on an empty store that no other
+%   thread's call or session uses until Goal ends; they wait for it.
+:- meta_predicate sh_session(0).
+sh_session(Goal) :-
+    bdds_session(Goal).
 
 %!  sh_reset is det.
 %
