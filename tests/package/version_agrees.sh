@@ -1,7 +1,7 @@
 #!/bin/sh
 # Every artifact reports pack.pl's version: the generated bdds_version.h, libbdds's file
-# name and SONAME (libbdds.so.MAJOR), the shell's --version and library(bdds)'s
-# bdds_version/1 (when swipl is given).
+# name and SONAME (libbdds.so.MAJOR), the shell's --version, and library(bdds)'s
+# bdds_version/1 and the analyser's --version (when swipl is given).
 # Usage: version_agrees.sh SOURCE_DIR HEADER LIBRARY_FILE SHELL [SWIPL BUILD_DIR]
 set -u
 src=$1 header=$2 lib=$3 shell=$4 swipl=${5:-} build=${6:-}
@@ -31,6 +31,8 @@ if [ -n "$swipl" ]; then
     p=$("$swipl" --no-packs -p library="$src/prolog" -p foreign="$build" \
         -g "use_module(library(bdds)), bdds_version(V), write(V), nl" -t halt 2>&1)
     [ "$p" = "$v" ] || fault "bdds_version/1 gives '$p'"
+    a=$("$swipl" --no-packs -p library="$src/prolog" -p foreign="$build" "$src/analyser/analyse.pl" --version 2>&1)
+    [ "${a##* }" = "$v" ] || fault "analyse.pl --version says '$a'"
 fi
 
 [ "$faults" = 0 ] && echo "every artifact reports $v"
