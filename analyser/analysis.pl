@@ -178,7 +178,11 @@ keyed(Mod, Item, Key-(N-Item), N0, N) :-
 entry(Table, Key-Group, e(Key, I, A, Kinds, Cls), I, I1) :-
     I1 is I + 1,
     ( Key = _:_/A -> true ; Key = _/A ),
-    findall(Kind, member(_-decl(Kind, _, _, _), Group), Kinds0),
+    findall(Kind, member(_-decl(Kind, _, _, _), Group), Kinds00),
+    (   Key = _:_, \+ memberchk(multifile, Kinds00)  % another module's: a hook, as a rule
+    ->  append(Kinds00, [multifile], Kinds0)
+    ;   Kinds0 = Kinds00
+    ),
     (   ( Key = _:N/_ -> true ; Key = N/_ ),
         maybe_unread(Table, N)
     ->  append(Kinds0, ['a clause not read'], Kinds1)

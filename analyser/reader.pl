@@ -30,7 +30,8 @@ gnd_read_source(File0, source(Module, Items, Diags)) :-
     ( current_prolog_flag(traditional, true) -> DQ = codes ; DQ = string ),
     in_temporary_module(RM, true,
                         analyser_reader:read_file(File, st{module: user, rm: RM, dq: DQ, ifs: [],
-                                                           items: [], diags: []}, S)),
+                                                           flags: [], items: [], diags: []},
+                                                  S)),
     reverse(S.items, Items),
     reverse(S.diags, Diags),
     Module = S.module.
@@ -298,8 +299,12 @@ cond_value((A ; B), S, V) :- !,
 cond_value(\+ A, S, V) :- !,
     cond_value(A, S, VA),
     ( VA == true -> V = false ; VA == false -> V = true ; V = unknown ).
-cond_value(current_prolog_flag(F, X), _, V) :- !,
-    ( catch(current_prolog_flag(F, X), _, fail) -> V = true ; V = false ).
+cond_value(current_prolog_flag(F, X), S, V) :- !,
+    (   atom(F), memberchk(F-Value, S.flags)        % a flag the file sets itself
+    ->  ( X = Value -> V = true ; V = false )
+    ;   catch(current_prolog_flag(F, X), _, fail) -> V = true
+    ;   V = false
+    ).
 cond_value(exists_source(Src), _, V) :- !,
     ( catch(exists_source(Src), _, fail) -> V = true ; V = false ).
 cond_value(current_predicate(PI), S, V) :-
@@ -342,7 +347,17 @@ handle_taken((H => B), _, File, Line, S0, S) :- !,
 handle_taken(T, _, File, Line, S0, S) :-
     clause_item(T, File, Line, S0, S).
 
-clause_item(T, File, Line, S0, S) :-
+% Dict functional notation (D.key, read as '.'(D, key)) is expanded as the compiler
+% does, into calls of ./3.
+clause_item(T0, File, Line, S0, S) :-
+    (   sub_term(X, T0), compound(X), compound_name_arity(X, '.', 2),
+        catch(expand_term(T0, T1), _, fail), T1 \== T0
+    ->  ( is_list(T1) -> Ts = T1 ; Ts = [T1] ),
+        foldl(plain_clause_item(File, Line), Ts, S0, S)
+    ;   plain_clause_item(File, Line, T0, S0, S)
+    ).
+
+plain_clause_item(File, Line, T, S0, S) :-
     (   T = (H :- B) -> true ; H = T, B = true ),
     strip_head(H, S0.module, H1),
     (   H1 = M:H2, atom(M), callable(H2), \+ H2 = _:_
@@ -416,13 +431,47 @@ directive(include(Src), _, File, Line, S0, S) :- !,
     ).
 directive(encoding(Enc), In, _, _, S, S) :- !,
     catch(set_stream(In, encoding(Enc)), _, true).
+directive((A, B), In, File, Line, S0, S) :- !,
+    directive(A, In, File, Line, S0, S1),
+    directive(B, In, File, Line, S1, S).
+directive(create_prolog_flag(F, V, _), _, _, _, S0, S) :- atom(F), !,
+    set_flag(F, V, S0, S).
+directive(set_prolog_flag(F, V), _, _, _, S0, S) :- atom(F), !,
+    set_flag(F, V, S0, S).
 directive(dynamic(PIs), _, File, Line, S0, S) :- !,
     decls(dynamic, PIs, File, Line, S0, S).
+directive(dynamic(PIs, _), _, File, Line, S0, S) :- !,       % with options (incremental...)
+    decls(dynamic, PIs, File, Line, S0, S).
+directive(table(Specs), _, File, Line, S0, S) :- !,
+    table_decls(Specs, File, Line, S0, S).
 directive(thread_local(PIs), _, File, Line, S0, S) :- !,   % dynamic, per thread
     decls(dynamic, PIs, File, Line, S0, S).
 directive(multifile(PIs), _, File, Line, S0, S) :- !,
     decls(multifile, PIs, File, Line, S0, S).
 directive(_, _, _, _, S, S).
+
+set_flag(F, V, S0, S) :-
+    (   selectchk(F-_, S0.flags, Fs) -> true ; Fs = S0.flags ),
+    S = S0.put(flags, [F-V|Fs]).
+
+% A tabled predicate `as dynamic` is dynamic; one whose answers are combined by a mode
+% (answer subsumption, lattice) succeeds with answers its clauses alone do not give.
+table_decls(Specs, File, Line, S0, S) :-
+    (   nonvar(Specs), Specs = (Specs1 as Opts)
+    ->  ( sub_term(O, Opts), O == (dynamic) -> Dyn = true ; Dyn = false )
+    ;   Specs1 = Specs, Dyn = false
+    ),
+    pi_list(Specs1, List),
+    foldl(table_decl(Dyn, File, Line), List, S0, S).
+
+table_decl(Dyn, File, Line, Spec, S0, S) :-
+    (   Dyn == true
+    ->  decl(dynamic, File, Line, Spec, S0, S)
+    ;   compound(Spec), Spec \= _/_, Spec \= _//_, Spec \= _:_
+    ->  functor(Spec, N, A),
+        decl('tabled with answer modes', File, Line, N/A, S0, S)
+    ;   S = S0
+    ).
 
 decls(Kind, PIs, File, Line, S0, S) :-
     pi_list(PIs, List),

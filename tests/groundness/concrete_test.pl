@@ -123,7 +123,8 @@ program_module(Prog, M, Keys) :-
 :- begin_tests(groundness_concrete).
 
 test(hand_made, [forall(member(P, [lists, qsort, arith, mutual, builtins, sort4,
-                                      'reader/clpfd_user', imports, autoload, meta, control_meta]))]) :-
+                                      'reader/clpfd_user', imports, autoload, meta, control_meta,
+                                      loading]))]) :-
     program_module(P, M, Keys),
     program_file(P, File),
     sound(M, File, Keys),

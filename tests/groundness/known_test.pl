@@ -61,6 +61,15 @@ expect('modules/main', p/2, [], true).
 expect('modules/main', q/2, [], iff(a(1), a(2))).
 expect('modules/main', r/2, [1, 2], and([a(1), a(2)])).
 expect('modules/main', s/2, [], imp(a(1), a(2))).
+expect(loading, f/2, [], true).                % X = D.a: D need not be ground
+expect(loading, g/2, [], true).                % succeeds
+expect(loading, r/1, [], true).                % the flag the file creates picks r(_)
+expect(loading, d/1, [], true).
+expect(loading, e/1, [], true).
+expect(loading, h/1, [], true).
+expect(loading, t/1, [], true).                % tabled as dynamic
+expect(loading, sp/2, [], true).               % answers combined by a lattice mode
+expect(loading, shortest/3, [], or([and([a(1), a(2), a(3)]), iff(a(2), a(3))])).
 expect(meta, atoms/1, [1], a(1)).
 expect(meta, pairs/2, [], iff(a(1), a(2))).
 expect(meta, sum/2, [1, 2], and([a(1), a(2)])).
@@ -116,7 +125,8 @@ test(known_answer, [forall(expect(Prog, Key, Ground, Formula)), true(Got == Grou
     Got = Got0-Table.
 
 % Every predicate of every program has its expectation, in source order.
-test(every_predicate_expected, [forall(member(Prog, [lists, qsort, arith, mutual, builtins, control]))]) :-
+test(every_predicate_expected, [forall(member(Prog, [lists, qsort, arith, mutual, builtins, control,
+                                                      loading]))]) :-
     program_file(Prog, File),
     analyse(File, Preds),
     pairs_keys(Preds, Keys),
