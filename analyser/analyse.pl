@@ -46,8 +46,11 @@ main :-
     foldl(expand_argument, Args, Files0, []),
     append(Files0, Files),
     length(Files, NF),
-    foldl(analyse(Opts, NF), Files, 0, Status),
+    pos_session(foldl(analyse(Opts, NF), Files, 0, Status)),
     halt(Status).
+
+% One session for the whole command, so that a module imported by several files is
+% analysed once: each file keeps the store and the modules of the files before it.
 
 options([], [], []).
 options([A|As], Opts, Files) :-
@@ -100,8 +103,9 @@ analyse(Opts, NF, File, S0, S) :-
         S = 1
     ;   ( memberchk(no_imports, Opts) -> Imports = false ; Imports = true ),
         ( memberchk(domain(D), Opts) -> true ; D = pos ),
-        catch(pos_session(( gnd_analyse_file(File, Analysis, [imports(Imports), domain(D)]),
-                            print_analysis(Opts, File, Analysis) )),
+        catch(( gnd_analyse_file(File, Analysis,
+                                 [imports(Imports), domain(D), keep_modules(true)]),
+                print_analysis(Opts, File, Analysis) ),
               E, true),
         (   nonvar(E)
         ->  message_to_codes(E, Text),

@@ -39,6 +39,9 @@
 %   default true: a call that is not to this file's predicates nor a modelled built-in
 %   takes the function of the predicate it reaches in a used or autoloaded module whose
 %   source can be found, analysed once per analysis; otherwise it gives no information.
+%   keep_modules(true): the store and the modules analysed by the analyses before, in
+%   this session, are kept and reused (the files of one command); domain(D), D one of
+%   pos (the default), sharing or both.
 gnd_analyse_file(File, Analysis) :-
     gnd_analyse_file(File, Analysis, [imports(true)]).
 
@@ -46,7 +49,7 @@ gnd_analyse_file(File, analysis(M, Preds, Diags, stats(TR, TA, NC, It)), Opts) :
     statistics(cputime, T0),
     gnd_read_source(File, Source),
     statistics(cputime, T1),
-    begin_run,
+    ( memberchk(keep_modules(true), Opts) -> begin_file ; begin_run ),
     analyse(Source, Opts, analysis(M, Preds, Diags, stats(_, _, NC, It))),
     statistics(cputime, T2),
     TR is T1 - T0, TA is T2 - T1.
@@ -62,6 +65,9 @@ gnd_analyse_source(Source, Analysis) :-
 begin_run :-
     pos_reset,
     gnd_imports_reset,
+    begin_file.
+
+begin_file :-
     retractall(ext_slot(_, _, _, _, _)),
     retractall(solved(_)),
     assertz(solved(0)).

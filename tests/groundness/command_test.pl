@@ -173,6 +173,16 @@ test(stats_and_several_files) :-
     assertion(Err = [_, _]),
     forall(member(E, Err), assertion(sub_string(E, _, _, _, " clauses, "))).
 
+% One command analyses a module that several files import once and keeps it: the
+% results are those of one command a file.
+test(several_files_as_one_by_one) :-
+    program_file(imports, F1), program_file(autoload, F2), program_file(meta, F3),
+    run_analyser(['--domain=both', F1, F2, F3], Out, _, 0),
+    findall([H|Lines], ( member(F, [F1, F2, F3]), format(string(H), "% ~w", [F]),
+                         run_analyser(['--domain=both', F], Lines, _, 0) ), Parts),
+    append(Parts, Want),
+    assertion(Out == Want).
+
 test(missing_file_exit_1) :-
     run_analyser(['/nonexistent/none.pl'], Out, Err, Status),
     assertion(Status == 1),
