@@ -206,7 +206,8 @@ sh_amgu(X, Ts, S0, S) :-
     check_vars(Ts, sh_amgu/4),
     amgu(X, Ts, S0, S).
 
-amgu(X, Ts, D, R) :-
+amgu(X, Ts0, D, R) :-
+    sort(Ts0, Ts),                                % a set, however long the list
     (   D == 0
     ->  R = 0
     ;   Ts == [X]
@@ -566,8 +567,9 @@ at_most_one_false([V|Vs], AMO, All) :-
     bdd_and(NX, All1, WithoutV),
     bdd_or(WithV, WithoutV, AMO).
 
-% The conjunction of every variable not in the sorted Vs.
-rest_true(Vs, C) :-
+% The conjunction of every variable not in Vs.
+rest_true(Vs0, C) :-
+    sort(Vs0, Vs),
     bdd_maximum(Max),
     numlist_from(0, Max, All),
     ord_subtract(All, Vs, Rest),

@@ -114,6 +114,18 @@ test(init_top_extend, [forall(case(U, Seed))]) :-
     (   S == [] -> ES = [] ; append(S, More, ES0), sort(ES0, ES) ),
     same(E, ES, extend(Seed, Ws)).
 
+% Every list of variables is read as a set: order, repeats and length do not matter.
+test(lists_as_sets, [forall(case(U, _Seed))]) :-
+    random_family_function(U, _, F),
+    random_vars(U, 4, Vs), reverse(Vs, R), append([R, Vs, R], Messy),
+    random_member(X, U), length(Long, 300), maplist({Vs}/[V]>>( Vs == [] -> V = 0 ; random_member(V, Vs) ), Long),
+    ( Vs == [] -> Ts = [0] ; Ts = Vs ),
+    sh_top(Messy, T1), sh_top(Vs, T2), assertion(T1 == T2),
+    sh_init(Messy, I1), sh_init(Vs, I2), assertion(I1 == I2),
+    sh_project(Messy, F, P1), sh_project(Vs, F, P2), assertion(P1 == P2),
+    sh_amgu(X, Long, F, A1), sh_amgu(X, Ts, F, A2), assertion(A1 == A2),
+    sh_call(F, [Long], F, C1), sh_call(F, [Ts], F, C2), assertion(C1 == C2).
+
 :- end_tests(sharing_operations).
 
 :- begin_tests(sharing_unify).
