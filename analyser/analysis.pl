@@ -237,8 +237,35 @@ compile_pred(D, Table, Mod, e(Key, _, A, _, Cls), pc(A, Codes), D0-N0, [Ds|D0]-N
             Ds = [diag(File, Line, Msg)]
         ;   Ds = []
         )
-    ;   foldl(compile_clause(D, Table, Mod, Key), Cls, Codes, [], RevDs),
+    ;   distinct_facts(Cls, Cls1),
+        foldl(compile_clause(D, Table, Mod, Key), Cls1, Codes, [], RevDs),
         reverse(RevDs, Ds)
+    ).
+
+% Facts whose heads differ only in their constants compile to the same code, and a
+% join of equal values is that value: one of them stands for all (a table of a million
+% facts is compiled and evaluated as the few shapes it has).
+distinct_facts(Cls, Cls1) :-
+    partition([c(C, _, _)]>>(C = (_ :- B), B == true), Cls, Facts, Rules),
+    (   Facts = [_, _|_]
+    ->  maplist(fact_shape, Facts, Keyed),
+        sort(1, @<, Keyed, Unique),
+        pairs_values(Unique, Facts1),
+        append(Facts1, Rules, Cls1)
+    ;   Cls1 = Cls
+    ).
+
+fact_shape(c(C, F, L), Shape-c(C, F, L)) :-
+    C = (H :- _),
+    shape(H, Shape0),
+    copy_term(Shape0, Shape),
+    numbervars(Shape, 0, _).
+
+shape(T, S) :-
+    (   var(T) -> S = T
+    ;   atomic(T) -> S = []                      % ground either way
+    ;   compound_name_arguments(T, N, As), maplist(shape, As, Ss),
+        compound_name_arguments(S, N, Ss)
     ).
 
 compile_clause(Dom, Table, Mod, Key, c(C, File, Line), Code, D0, D) :-

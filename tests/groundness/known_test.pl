@@ -155,6 +155,16 @@ test(long_chain_fits) :-
     bdd_table(F, 2, T), formula_table(and([a(1), a(2)]), 2, Want),
     assertion(T == Want).
 
+% Facts that differ only in their constants are compiled once; the shapes still count.
+test(fact_table_shapes) :-
+    numlist(1, 1000, Ns),
+    findall(q(N, a), member(N, Ns), Facts),
+    append(Facts, [q(X, X), q(f(_), c)], Clauses),
+    with_program(Clauses, File),
+    gnd_analyse_file(File, analysis(_, [pred(q/2, 2, F, closed)], [], stats(_, _, 1002, _))),
+    bdd_table(F, 2, T), formula_table(imp(a(1), a(2)), 2, Want),
+    assertion(T == Want).
+
 % 130 variables alive at once do not fit: the clause is reported and gives no
 % information.
 test(too_many_live_variables) :-
