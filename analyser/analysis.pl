@@ -85,7 +85,7 @@ analyse(source(Mod, Items0, ReadDiags), Opts0, analysis(Mod, Preds, Diags, stats
     partition([I]>>(I = uses(_, _)), Items0, Uses, Items1),
     exclude([I]>>(I = exports(_) ; I = reexports(_, _)), Items1, Items),
     (   memberchk(imports(true), Opts0)
-    ->  gnd_expand_meta(Items, Mod, Items2)
+    ->  gnd_expand_meta(Items, Uses, Mod, Items2)
     ;   Items2 = Items
     ),
     collect_preds(Items2, Mod, Table, Order),

@@ -5,7 +5,7 @@
 % CV are the closure's variables, so the closure keeps its link to the clause. These
 % predicates are analysed with the file's own and not printed.
 
-:- module(analyser_meta_calls, [gnd_expand_meta/3, gnd_aux_key/1]).
+:- module(analyser_meta_calls, [gnd_expand_meta/4, gnd_aux_key/1]).
 :- use_module(library(lists)).
 :- use_module(library(apply)).
 :- use_module(library(yall)).
@@ -15,13 +15,19 @@
 
 :- thread_local aux_count/1.               % the predicates made for this file so far
 
-%!  gnd_expand_meta(+Items0, +Module, -Items) is det.
+%!  gnd_expand_meta(+Items0, +Uses, +Module, -Items) is det.
 %   Items0 with each such call replaced by a call of its own predicate, whose clauses
-%   are added at the end.
-gnd_expand_meta(Items0, Mod, Items) :-
+%   are added at the end. A maplist or foldl that the file defines, or imports by name
+%   from a module other than library(apply) (Uses: the reader's uses(Path, Imports)),
+%   is that one and is left alone.
+gnd_expand_meta(Items0, Uses, Mod, Items) :-
     retractall(aux_count(_)),
     assertz(aux_count(0)),
-    findall(K, ( member(clause((H :- _), _, _), Items0), gnd_clause_key(H, Mod, K) ), Ks0),
+    findall(K, ( member(clause((H :- _), _, _), Items0), gnd_clause_key(H, Mod, K) ), Ks1),
+    findall(N/A, ( member(uses(Path, Imps), Uses), is_list(Imps),
+                   \+ ( atom(Path), file_base_name(Path, 'apply.pl') ),
+                   member(N/A, Imps), memberchk(N, [maplist, foldl]) ), Ks2),
+    append(Ks1, Ks2, Ks0),
     sort(Ks0, Ks),
     pairs_keys_values(KVs, Ks, Ks),
     list_to_assoc(KVs, Local),

@@ -70,6 +70,7 @@ expect(loading, h/1, [], true).
 expect(loading, t/1, [], true).                % tabled as dynamic
 expect(loading, sp/2, [], true).               % answers combined by a lattice mode
 expect(loading, shortest/3, [], or([and([a(1), a(2), a(3)]), iff(a(2), a(3))])).
+expect(own_maplist, m/2, [], true).            % its maplist/3 is not library(apply)'s
 expect(meta, atoms/1, [1], a(1)).
 expect(meta, pairs/2, [], iff(a(1), a(2))).
 expect(meta, sum/2, [1, 2], and([a(1), a(2)])).
