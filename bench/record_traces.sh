@@ -5,14 +5,25 @@
 # what the timings want, but any build records the same calls).
 #   bench/record_traces.sh [BUILD [OUT]]       BUILD defaults to build-bench, OUT to BUILD/traces
 #   bench/record_traces.sh --files=LIST BUILD OUT   the files named in LIST instead (paths)
+#   bench/record_traces.sh --domain=sharing ...     the set-sharing analysis instead (OUT
+#                                                   defaults to BUILD/sharing-traces)
+#   bench/record_traces.sh --jobs=N --seconds=S ... N analyses at a time; each stopped after S
+#                                                   seconds, its trace kept up to its last whole line
+# The options come first, in this order.
 # A trace is named after its file (relative to SWI-Prolog's home for the fixed list, the
 # basename for LIST); a name already taken in the run gets -2, -3, ... so none is overwritten.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
+domain=pos
+case "${1:-}" in --domain=pos | --domain=sharing) domain=${1#--domain=}; shift ;; esac
+jobs=1
+case "${1:-}" in --jobs=*) jobs=${1#--jobs=}; shift ;; esac
+seconds=""
+case "${1:-}" in --seconds=*) seconds=${1#--seconds=}; shift ;; esac
 list=""
 case "${1:-}" in --files=*) list=${1#--files=}; shift ;; esac
 build=$(cd "${1:-$root/build-bench}" && pwd)
-out=${2:-$build/traces}
+if [ "$domain" = pos ]; then out=${2:-$build/traces}; else out=${2:-$build/sharing-traces}; fi
 [ -f "$build/bdds_swi.so" ] || { echo "record_traces: no bdds_swi.so in $build" >&2; exit 2; }
 mkdir -p "$out"
 rm -f "$out"/*.trace "$out"/*.err
@@ -41,8 +52,23 @@ else
     done
 fi
 
+# One analysis, its trace and its errors; a stopped one keeps the calls it recorded whole.
+record() {
+    if [ -n "$seconds" ]; then
+        BDDS_TRACE="$out/$2.trace" timeout "$seconds" swipl -p library="$root/prolog" -p foreign="$build" \
+            "$root/analyser/analyse.pl" -- --domain="$domain" "$1" >/dev/null 2>"$out/$2.err" || rc=$?
+        if [ "${rc:-0}" = 124 ]; then
+            [ -z "$(tail -c 1 "$out/$2.trace")" ] || sed -i '$d' "$out/$2.trace"  # a line cut short
+            echo "record_traces: $2 stopped after $seconds s" >&2
+        fi
+    else
+        BDDS_TRACE="$out/$2.trace" swipl -p library="$root/prolog" -p foreign="$build" \
+            "$root/analyser/analyse.pl" -- --domain="$domain" "$1" >/dev/null 2>"$out/$2.err" || true
+    fi
+    [ -s "$out/$2.err" ] || rm -f "$out/$2.err"
+}
+
 n=0
-calls=0
 used=" "
 for f in $files; do
     rel=$(basename "$f")
@@ -55,11 +81,10 @@ for f in $files; do
         name=$base-$k
     done
     used="$used$name "
-    BDDS_TRACE="$out/$name.trace" swipl -p library="$root/prolog" -p foreign="$build" \
-        "$root/analyser/analyse.pl" -- "$f" >/dev/null 2>"$out/$name.err" || true
-    [ -s "$out/$name.err" ] || rm -f "$out/$name.err"
-    c=$(grep -vc '^%' "$out/$name.trace" || true)
+    record "$f" "$name" &
     n=$((n + 1))
-    calls=$((calls + c))
+    [ $((n % jobs)) != 0 ] || wait
 done
+wait
+calls=$(cat "$out"/*.trace 2>/dev/null | grep -vc '^%' || true)
 echo "record_traces: $calls calls in $n files, in $out"

@@ -25,6 +25,9 @@
 #ifndef PEER_TRACE_FIXTURE
 #define PEER_TRACE_FIXTURE "bench/traces"
 #endif
+#ifndef PEER_SHARING_TRACES
+#define PEER_SHARING_TRACES "build-bench/sharing-traces"
+#endif
 
 namespace peer {
 
@@ -75,7 +78,8 @@ struct options {
     std::string only;   // workload digits to run, e.g. "12"; empty runs all
     std::string entry;  // run only the entries whose label contains this (profiling)
     std::string shell = PEER_SHELL;
-    std::string traces;  // a trace file or a folder of *.trace files
+    std::string traces;          // a trace file or a folder of *.trace files
+    std::string sharing_traces;  // the same, of the set-sharing analysis
 };
 
 double median(std::vector<double> v) {
@@ -413,7 +417,7 @@ bool host_report(const options& opt) {
     return ok;
 }
 
-// ---- Workload 6: recorded calls, replayed ----
+// ---- Workloads 6 and 7: recorded calls of the Pos and the set-sharing analyses, replayed ----
 
 std::vector<std::string> trace_paths(const std::string& where) {
     std::vector<std::string> paths;
@@ -428,11 +432,15 @@ std::vector<std::string> trace_paths(const std::string& where) {
     return paths;
 }
 
-bool trace_report(const options& opt) {
-    const std::string where = !opt.traces.empty() ? opt.traces
-                              : opt.check_only    ? PEER_TRACE_FIXTURE
-                                                  : PEER_TRACES;
-    std::printf("\n### Workload 6: recorded predicate calls replayed (%s)\n\n", where.c_str());
+struct trace_domain {
+    const char* title;    // of the section
+    const char* summary;  // the last line's first word(s)
+    std::string where;    // a trace or a folder of them
+};
+
+bool trace_report(const options& opt, const trace_domain& domain) {
+    const std::string& where = domain.where;
+    std::printf("\n### %s (%s)\n\n", domain.title, where.c_str());
     std::vector<trace_file> files;
     for (const std::string& p : trace_paths(where)) {
         std::string why;
@@ -444,7 +452,8 @@ bool trace_report(const options& opt) {
         }
     }
     if (files.empty()) {
-        std::printf("skipped: no traces at %s (record them with bench/record_traces.sh)\n", where.c_str());
+        std::printf("skipped: no traces at %s (record them with bench/record_traces.sh%s)\n", where.c_str(),
+                    domain.summary == std::string("traces") ? "" : " --domain=sharing");
         std::fflush(stdout);
         return !opt.check_only;  // --check always has its fixture
     }
@@ -536,7 +545,7 @@ bool trace_report(const options& opt) {
     if (opt.check_only) {
         for (const engine& e : engines) std::printf("- %s: %s\n", e.label.c_str(), check_text(e).c_str());
         std::printf("- %s\n", hash_line.c_str());
-        std::printf("\ntraces: %s (%ld recorded, %ld errors, %ld printing calls not replayed)\n",
+        std::printf("\n%s: %s (%ld recorded, %ld errors, %ld printing calls not replayed)\n", domain.summary,
                     summary_counts.c_str(), recorded, errors, printing);
         std::fflush(stdout);
         return ok;
@@ -620,7 +629,7 @@ bool trace_report(const options& opt) {
                 with_commas(static_cast<double>(peak_of(largest))).c_str(),
                 format_seconds(ours[largest]).c_str(), files.size(),
                 format_seconds(total(engines[0], &engine::resets)).c_str());
-    std::printf("\ntraces: %s, bdds/BuDDy time %s\n", summary_counts.c_str(),
+    std::printf("\n%s: %s, bdds/BuDDy time %s\n", domain.summary, summary_counts.c_str(),
                 ok ? fixed(replay(0) / replay(1), 2).c_str() : "void");
     std::fflush(stdout);
     return ok;
@@ -646,10 +655,13 @@ int main_(int argc, char** argv) {
             opt.shell = a.substr(8);
         else if (a.rfind("--traces=", 0) == 0)
             opt.traces = a.substr(9);
+        else if (a.rfind("--sharing-traces=", 0) == 0)
+            opt.sharing_traces = a.substr(17);
         else {
             std::fprintf(stderr,
-                         "usage: peer_bench [--quick] [--check] [--reps=N] [--only=123456] "
-                         "[--entry=LABEL-PART] [--shell=PATH] [--traces=FILE-OR-FOLDER]\n");
+                         "usage: peer_bench [--quick] [--check] [--reps=N] [--only=1234567] "
+                         "[--entry=LABEL-PART] [--shell=PATH] [--traces=FILE-OR-FOLDER] "
+                         "[--sharing-traces=FILE-OR-FOLDER]\n");
             return 2;
         }
     }
@@ -674,7 +686,18 @@ int main_(int argc, char** argv) {
     if (wants(opt, '4'))
         for (bool joined : {false, true}) run(down_group(joined, opt));
     if (wants(opt, '5')) ok = host_report(opt) && ok;
-    if (wants(opt, '6')) ok = trace_report(opt) && ok;
+    auto traces_at = [&](const std::string& given, const std::string& fixture, const char* recorded) {
+        return !given.empty() ? given : opt.check_only ? fixture : std::string(recorded);
+    };
+    if (wants(opt, '6'))
+        ok = trace_report(opt, {"Workload 6: recorded predicate calls replayed", "traces",
+                                traces_at(opt.traces, PEER_TRACE_FIXTURE, PEER_TRACES)}) &&
+             ok;
+    if (wants(opt, '7'))
+        ok = trace_report(
+                 opt, {"Workload 7: recorded calls of the set-sharing analysis replayed", "sharing traces",
+                       traces_at(opt.sharing_traces, PEER_TRACE_FIXTURE "/sharing", PEER_SHARING_TRACES)}) &&
+             ok;
     std::printf("\nall checks %s; %.1f s in all\n", ok ? "passed" : "FAILED", wall_seconds() - start);
     return ok ? 0 : 1;
 }

@@ -130,6 +130,7 @@ enum class trace_op : std::uint8_t {
     tagging,
     rename_apart,
     entailed,
+    down,
 };
 enum class trace_expect : std::uint8_t { none, equal, differ };  // the result against `result`
 struct trace_call {

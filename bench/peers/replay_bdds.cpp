@@ -7,6 +7,7 @@
 #include "bench/peers/peer_bench.hpp"
 #include "host/host.hpp"
 #include "projection/projection.hpp"
+#include "sharing/sharing.hpp"
 #include "store/memo.hpp"
 #include "store/store.hpp"
 
@@ -88,6 +89,8 @@ bdd run(const trace_call& c, std::int32_t* pool) {
             return bdds::is_live(c.f) ? bdds::bdd_rename_apart(c.f, c.v, c.n) : ~0u;
         case trace_op::entailed:
             return bdds::is_live(c.f) ? static_cast<bdd>(bdds::bdd_entailed(c.f, c.v)) : ~0u;
+        case trace_op::down:
+            return bdds::is_live(c.f) ? bdds::bdd_down(c.f) : ~0u;
     }
     return ~0u;
 }

@@ -34,6 +34,7 @@ struct kernel {
     std::vector<renaming> maps;
     std::vector<int> made_order;  // the maps with a pair, in the order their pairs were made
     std::vector<bdd> drops;       // per projection list: the cube of the variables it leaves out
+    bddPair* negate = nullptr;    // x_i -> ¬x_i for every variable, for bdd_down's coneg
     std::vector<bdd> slot;
     std::vector<std::int32_t> owner;  // BuDDy node -> the slot it fills, or -1
     std::vector<std::int32_t> filled;
@@ -57,8 +58,75 @@ struct kernel {
             bdd_freepair(maps[static_cast<std::size_t>(*i)].pair);
         made_order.clear();
         for (renaming& m : maps) m = renaming{};
+        if (negate != nullptr) bdd_freepair(negate);  // one walk of the list at most
+        negate = nullptr;
     }
 };
+
+bddPair* negation(kernel& k) {
+    if (k.negate == nullptr) {
+        k.negate = bdd_newpair();
+        for (int x = 0; x < kVars; ++x) bdd_setbddpair(k.negate, x, bdd_nithvar(x));
+    }
+    return k.negate;
+}
+
+// bdd_down as a user of BuDDy would write it, BuDDy having no closure of its own: a function
+// stands for the family of the sets of variables its models make true; bdd_down closes it
+// under intersection, as coneg (every variable negated, by bdd_veccompose), the closure under
+// union, and coneg again. The closure and the pairwise unions are recursions over bdd_ite and
+// bdd_ithvar, memoised for the call. Every node a memo is keyed by lies below a function the
+// memos or the caller hold, so no collection during the call can reuse its number.
+struct closure_memo {
+    std::unordered_map<int, bdd> up;
+    std::unordered_map<std::uint64_t, bdd> join;
+    void clear() {  // before the next call, and before a bdd_done
+        up.clear();
+        join.clear();
+    }
+};
+
+struct cofactors2 {
+    int top;
+    bdd a1, a0, b1, b0;
+};
+cofactors2 split_on_top(const bdd& a, const bdd& b) {
+    const int va = a.id() < 2 ? kVars : bdd_var(a), vb = b.id() < 2 ? kVars : bdd_var(b);
+    const int top = std::min(va, vb);
+    return {top, va == top ? bdd_high(a) : a, va == top ? bdd_low(a) : a, vb == top ? bdd_high(b) : b,
+            vb == top ? bdd_low(b) : b};
+}
+
+// {x ∪ y : x in a, y in b}; a variable a function does not test is free in its sets.
+bdd unions(const bdd& a, const bdd& b, closure_memo& m) {
+    if (a == bddfalse || b == bddfalse) return bddfalse;
+    if (a == bddtrue && b == bddtrue) return bddtrue;
+    const int lo = std::min(a.id(), b.id()), hi = std::max(a.id(), b.id());
+    const std::uint64_t key = static_cast<std::uint64_t>(lo) << 32 | static_cast<std::uint32_t>(hi);
+    if (const auto it = m.join.find(key); it != m.join.end()) return it->second;
+    const cofactors2 s = split_on_top(a, b);
+    const bdd with = unions(s.a1, s.b1, m) | unions(s.a1, s.b0, m) | unions(s.a0, s.b1, m);
+    const bdd r = bdd_ite(bdd_ithvar(s.top), with, unions(s.a0, s.b0, m));
+    m.join.emplace(key, r);
+    return r;
+}
+
+// The closure under union: the sets without the top variable are unions of the else-side's
+// closure; those with it, of the then-side's closure, alone or with the else-side's.
+bdd upclose(const bdd& f, closure_memo& m) {
+    if (f.id() < 2) return f;
+    if (const auto it = m.up.find(f.id()); it != m.up.end()) return it->second;
+    const bdd t = upclose(bdd_high(f), m), e = upclose(bdd_low(f), m);
+    const bdd r = bdd_ite(bdd_ithvar(bdd_var(f)), t | unions(t, e, m), e);
+    m.up.emplace(f.id(), r);
+    return r;
+}
+
+bdd down(kernel& k, const bdd& f, closure_memo& m) {
+    m.clear();
+    bddPair* neg = negation(k);
+    return bdd_veccompose(upclose(bdd_veccompose(f, neg), m), neg);
+}
 
 const bdd& cube_above(kernel& k, int t) {
     t = std::clamp(t, -1, kVars - 1);
@@ -114,6 +182,7 @@ const renaming& renaming_of(kernel& k, const trace_file& t, int index) {
 // The kernel's objects for every call of the file, before the timer.
 void prepare(kernel& k, const trace_file& t) {
     for (const trace_call& c : t.calls) {
+        if (c.op == trace_op::down) negation(k);
         if (c.op == trace_op::restrict_) cube_above(k, c.v);
         if (c.op == trace_op::proj_onto) drop_cube(k, t, c.drop);
         if (c.map >= 0) renaming_of(k, t, c.map);
@@ -157,6 +226,7 @@ replay_result replay_buddy(const trace_file& t, int nodes, int cache, bool resta
     prepare(k, t);
     long collections = 0;
     std::unordered_map<int, std::uint64_t> memo;
+    closure_memo closures;
     const double start = cpu_seconds();
     for (std::size_t i = 0; i < t.calls.size(); ++i) {
         const trace_call& c = t.calls[i];
@@ -170,6 +240,7 @@ replay_result replay_buddy(const trace_file& t, int nodes, int cache, bool resta
                 res.peak_nodes = std::max<long>(res.peak_nodes, bdd_getnodenum());
                 const double before = cpu_seconds();
                 if (hashes != nullptr) memo.clear();
+                closures.clear();
                 if (restart) {
                     k.drop_all();
                     collections += buddy_collections();
@@ -232,6 +303,9 @@ replay_result replay_buddy(const trace_file& t, int nodes, int cache, bool resta
             case trace_op::entailed:
                 value = bdd_imp(f, bdd_ithvar(c.v)) == bddtrue ? 1 : 0;
                 break;
+            case trace_op::down:
+                r = down(k, f, closures);
+                break;
         }
         if (!c.result_is_ref) {
             if (c.expect == trace_expect::equal
@@ -263,6 +337,7 @@ replay_result replay_buddy(const trace_file& t, int nodes, int cache, bool resta
     // The reset of the full store, as a bdd_start after the last call would make it. Dropping
     // the references alone would leave the collection to the next calls, so one kernel also
     // collects (bdd_gbc also empties BuDDy's caches, as initRep empties ours).
+    closures.clear();  // the last bdd_down's memo: no function of the file is kept past here
     const double before = cpu_seconds();
     if (restart) {
         k.drop_all();

@@ -25,7 +25,6 @@ struct predicate {
     const char* modes;
 };
 constexpr trace_op kPrinting = static_cast<trace_op>(255);
-constexpr trace_op kNoPeer = static_cast<trace_op>(254);
 constexpr predicate with_modes(const char* name, trace_op op) {
     return {name, op, bdds::predicate_named(name)->modes};
 }
@@ -49,7 +48,7 @@ constexpr predicate predicates[] = {
     with_modes("bdd_tagging", trace_op::tagging),
     with_modes("bdd_rename_apart", trace_op::rename_apart),
     with_modes("bdd_entailed", trace_op::entailed),
-    with_modes("bdd_down", kNoPeer),  // BuDDy has no closure under intersection
+    with_modes("bdd_down", trace_op::down),
     with_modes("bdd_print", kPrinting),
     with_modes("bdd_print_dot", kPrinting),
 };
@@ -192,7 +191,6 @@ bool load_trace(const std::string& path, trace_file& out, std::string& why) {
             ++out.printing;
             continue;
         }
-        if (p->op == kNoPeer) return bad(f[0] + " has no BuDDy translation");
         trace_call c;
         c.op = p->op;
         c.line = static_cast<std::int32_t>(number);
