@@ -81,12 +81,35 @@ void restore_nodes_values(bdd f) {
     restore_nodes_values(n.fa);
 }
 
+namespace {
+#ifdef _WIN32
+bool too_long_for_windows(const char* name) {
+    constexpr std::size_t kMaxPath = 260, kMaxComponent = 255;
+    std::size_t total = 0, component = 0;
+    for (const char* c = name; *c != '\0'; ++c, ++total) {
+        component = *c == '/' || *c == '\\' ? 0 : component + 1;
+        if (component > kMaxComponent) return true;
+    }
+    return total >= kMaxPath;
+}
+#endif
+
 // Opened without waiting: a FIFO that no process reads is refused at once (ENXIO), where a
 // plain open would wait for a reader with the store lock held; once open, writes block as
 // usual.
-namespace {
 std::FILE* open_for_writing(const char* name) {
 #ifdef _WIN32
+    // Windows opens a folder as EACCES and a name past MAX_PATH or NAME_MAX as ENOENT; say what
+    // POSIX says, so the error is the one SWI-Prolog's open/3 gives there.
+    struct stat info;
+    if (stat(name, &info) == 0 && S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        return nullptr;
+    }
+    if (too_long_for_windows(name)) {
+        errno = ENAMETOOLONG;
+        return nullptr;
+    }
     return std::fopen(name, "w");
 #else
     const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);

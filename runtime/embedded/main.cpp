@@ -41,15 +41,12 @@ constexpr const char* kUsage =
 // Opens a file to read queries from; a directory, which stdio would open and read as empty
 // or fail on, is refused up front with the reason.
 std::FILE* open_queries(const char* path) {
-    std::FILE* f = std::fopen(path, "r");
-    if (f == nullptr) return nullptr;
     struct stat st {};
-    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::fclose(f);
+    if (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {  // Windows would say EACCES
         errno = EISDIR;
         return nullptr;
     }
-    return f;
+    return std::fopen(path, "r");
 }
 
 void say_cannot(const char* what, const char* path, int err) {
