@@ -140,10 +140,13 @@ body_nodes((A, B), M, Mod, R, Ns) :- !,
     append(NA, NB, Ns).
 body_nodes((A ; B), M, Mod, R, [or(N1, N2)]) :- !,
     (   nonvar(A), ( A = (C -> T) ; A = (C *-> T) )
-    ->  body_nodes((C, T), M, Mod, R, N1)
-    ;   body_nodes(A, M, Mod, R, N1)
+    ->  body_nodes((C, T), M, Mod, R, N1),
+        failed_condition(C, NF)
+    ;   body_nodes(A, M, Mod, R, N1),
+        NF = []
     ),
-    body_nodes(B, M, Mod, R, N2).
+    body_nodes(B, M, Mod, R, N2a),
+    append(NF, N2a, N2).
 body_nodes('|'(A, B), M, Mod, R, Ns) :- !,
     body_nodes((A ; B), M, Mod, R, Ns).
 body_nodes((C -> T), M, Mod, R, Ns) :- !,
@@ -161,6 +164,16 @@ body_nodes(G, M, Mod, R, Ns) :-
     callable(G), !,
     literal(G, M, Mod, R, Ns).
 body_nodes(_, _, _, _, [false]).               % a number as a goal raises a type error
+
+% What the else branch knows from a condition that failed: an arithmetic comparison
+% fails only on numbers (on anything else it raises an error).
+failed_condition(C, [ground(Vs)]) :-
+    nonvar(C),
+    functor(C, N, 2),
+    memberchk(N, [<, >, =<, >=, =:=, =\=]),
+    !,
+    term_variables(C, Vs).
+failed_condition(_, []).
 
 % Goals that succeed as another goal would, for groundness.
 control(\+ _, true).

@@ -174,7 +174,10 @@ ground_type(between(_, _)).
 % Term construction and access.
 builtin(functor(_, N, A), ground(N-A)).
 builtin(arg(N, T, A), and([ground(N), imp(T, A)])).
-builtin(T =.. L, iff(T, L)).
+builtin(T =.. L, F) :-                      % the name is atomic
+    (   nonvar(L), L = [N|As] -> F = and([ground(N), iff(T, As)]) ; F = iff(T, L) ).
+builtin(nth0(I, L, E), and([ground(I), imp(L, E)])).
+builtin(nth1(I, L, E), and([ground(I), imp(L, E)])).
 builtin(copy_term(A, B), cond(A, B)).
 builtin(term_variables(T, Vs), iff(T, Vs)).
 builtin(setarg(N, _, _), ground(N)).

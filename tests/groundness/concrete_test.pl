@@ -124,7 +124,7 @@ program_module(Prog, M, Keys) :-
 
 test(hand_made, [forall(member(P, [lists, qsort, arith, mutual, builtins, sort4,
                                       'reader/clpfd_user', imports, autoload, meta, control_meta,
-                                      loading, own_maplist]))]) :-
+                                      loading, own_maplist, precision]))]) :-
     program_module(P, M, Keys),
     program_file(P, File),
     sound(M, File, Keys),

@@ -18,7 +18,7 @@ expect(arith, len/2, [2], a(2)).
 expect(arith, sum/2, [1, 2], and([a(1), a(2)])).
 expect(arith, fact/2, [1, 2], and([a(1), a(2)])).
 expect(arith, count/3, [], and([iff(a(2), a(3)), or([a(1), a(2)])])).
-expect(arith, max_of/2, [], imp(a(1), a(2))).
+expect(arith, max_of/2, [], iff(a(1), a(2))).   % > failed: numbers
 expect(mutual, even_len/2, [1, 2], and([a(1), a(2)])).
 expect(mutual, odd_len/2, [1, 2], and([a(1), a(2)])).
 expect(mutual, copy_a/2, [], iff(a(1), a(2))).
@@ -69,8 +69,11 @@ expect(loading, e/1, [], true).
 expect(loading, h/1, [], true).
 expect(loading, t/1, [], true).                % tabled as dynamic
 expect(loading, sp/2, [], true).               % answers combined by a lattice mode
-expect(loading, shortest/3, [], or([and([a(1), a(2), a(3)]), iff(a(2), a(3))])).
+expect(loading, shortest/3, [1, 2, 3], and([a(1), a(2), a(3)])).  % =< failed: numbers
 expect(own_maplist, m/2, [], true).            % its maplist/3 is not library(apply)'s
+expect(precision, sgn/2, [1, 2], and([a(1), a(2)])).
+expect(precision, univ/3, [2], and([a(2), iff(a(1), a(3))])).
+expect(precision, pick/3, [1], and([a(1), imp(a(2), a(3))])).
 expect(meta, atoms/1, [1], a(1)).
 expect(meta, pairs/2, [], iff(a(1), a(2))).
 expect(meta, sum/2, [1, 2], and([a(1), a(2)])).
@@ -127,7 +130,7 @@ test(known_answer, [forall(expect(Prog, Key, Ground, Formula)), true(Got == Grou
 
 % Every predicate of every program has its expectation, in source order.
 test(every_predicate_expected, [forall(member(Prog, [lists, qsort, arith, mutual, builtins, control,
-                                                      loading]))]) :-
+                                                      loading, precision]))]) :-
     program_file(Prog, File),
     analyse(File, Preds),
     pairs_keys(Preds, Keys),

@@ -77,7 +77,12 @@ ground_in(M, A) :- A /\ M =:= M.
 body(G, _, _, S, S) :- var(G), !.
 body((A, B), V, T, S0, S) :- !, body(A, V, T, S0, S1), body(B, V, T, S1, S).
 body((C -> Th ; E), V, T, S0, S) :- !,
-    body(C, V, T, S0, SC), body(Th, V, T, SC, ST), body(E, V, T, S0, SE),
+    body(C, V, T, S0, SC), body(Th, V, T, SC, ST),
+    (   nonvar(C), functor(C, N, 2), memberchk(N, [<, >, =<, >=, =:=, =\=])
+    ->  grounds(C, V, S0, SF)                    % it failed, so it compared numbers
+    ;   SF = S0
+    ),
+    body(E, V, T, SF, SE),
     ord_union(ST, SE, S).
 body((A ; B), V, T, S0, S) :- !,
     body(A, V, T, S0, SA), body(B, V, T, S0, SB), ord_union(SA, SB, S).
@@ -116,7 +121,11 @@ call_allows(Ms, Table, A) :- pattern(Ms, A, 0, 0, P), ord_memberchk(P, Table).
 goal(true, _, S, S).
 goal(fail, _, _, []).
 goal(X == Y, V, S0, S) :- iff(X, Y, V, S0, S).
-goal(X =.. Y, V, S0, S) :- iff(X, Y, V, S0, S).
+goal(X =.. Y, V, S0, S) :-
+    (   nonvar(Y), Y = [N|As]
+    ->  grounds(N, V, S0, S1), iff(X, As, V, S1, S)
+    ;   iff(X, Y, V, S0, S)
+    ).
 goal(X is Y, V, S0, S) :- grounds(X-Y, V, S0, S).
 goal(X =:= Y, V, S0, S) :- grounds(X-Y, V, S0, S).
 goal(X < Y, V, S0, S) :- grounds(X-Y, V, S0, S).
