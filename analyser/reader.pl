@@ -117,7 +117,8 @@ read_chars(N, In, Cs) :-
     ).
 
 head_names(Cs, Names) :-
-    tokens(Cs, Ts),
+    tokens(Cs, Ts0),
+    ( Ts0 = [open|Ts] -> true ; Ts = Ts0 ),     % a clause in parentheses
     (   ( Ts = [name(':-')|Rest] ; Ts = [name('?-')|Rest] )
     ->  findall(N, ( member(name(N), Rest), N \== '.' ), Ns0)
     ;   head_tokens(Ts, 0, Ns0)
@@ -408,7 +409,8 @@ directive(ensure_loaded(Src), _, File, _, S0, S) :- !,
     import_ops(Src, all, File, S0, S1),
     uses(Src, all, File, S1, S).
 directive(consult(Src), _, File, _, S0, S) :- !,
-    uses(Src, all, File, S0, S).
+    import_ops(Src, all, File, S0, S1),
+    uses(Src, all, File, S1, S).
 directive(load_files(Src, _), _, File, _, S0, S) :- !,
     uses(Src, all, File, S0, S).
 directive([Src|Srcs], _, File, _, S0, S) :- !,
@@ -494,10 +496,19 @@ pi_head(M:PI, Mod, H) :- !, atom(M),
 pi_head(N/A, _, H) :- atom(N), integer(A), A >= 0, functor(H, N, A).
 pi_head(N//A0, _, H) :- atom(N), integer(A0), A0 >= 0, A is A0 + 2, functor(H, N, A).
 
+% An operator declared where the condition could not be decided may or may not be in
+% force when SWI-Prolog loads the file, so what follows may be read either way: no
+% predicate of the file keeps a claim.
 apply_op(op(P, T, Names), File, Line, S0, S) :-
     (   catch(forall(op_name(Names, N), op(P, T, S0.rm:N)), E, true),
         var(E)
-    ->  S = S0
+    ->  (   memberchk(all, S0.ifs)
+        ->  format(atom(Msg), 'op(~q, ~q, ~q) under a condition that cannot be decided: no claim for any predicate of this file',
+                   [P, T, Names]),
+            diag(File, Line, Msg, S0, S1),
+            item(unread_all(File, Line), S1, S)
+        ;   S = S0
+        )
     ;   format(atom(Msg), 'cannot apply op(~q, ~q, ~q) (ignored)', [P, T, Names]),
         diag(File, Line, Msg, S0, S)
     ).
@@ -544,11 +555,26 @@ header_ops(File, Seen0, Seen, Ops) :-
           _, Ds = []),
     (   member(module(_, Exports), Ds), is_list(Exports)
     ->  include([X]>>(nonvar(X), X = op(_, _, _)), Exports, Own)
-    ;   Own = []
+    ;   file_ops(File, Own)                     % not a module: its op/3 apply to all
     ),
     findall(Src, ( member(D, Ds), reexport_source(D, Src) ), Srcs),
     foldl(reexported_ops(File), Srcs, Parts, [File|Seen0], Seen),
     append([Own|Parts], Ops).
+
+% The op/3 directives anywhere in a file that is not a module.
+file_ops(File, Ops) :-
+    catch(setup_call_cleanup(open(File, read, In),
+                             findall(op(P, T, N), term_op(In, P, T, N), Ops),
+                             close(In)),
+          _, Ops = []).
+
+term_op(In, P, T, N) :-
+    repeat,
+    catch(read_term(In, X, [syntax_errors(error)]), _, X = '$unreadable'),
+    (   X == end_of_file
+    ->  !, fail
+    ;   nonvar(X), X = (:- D), nonvar(D), D = op(P, T, N)
+    ).
 
 reexport_source(reexport(S), S1) :- source_item(S, S1).
 reexport_source(reexport(S, _), S1) :- source_item(S, S1).

@@ -128,6 +128,23 @@ test(reader_used_module_ops_and_unread_clauses) :-
     assertion(sub_string(E2, _, _, _, "dynamic, junk, t")).
 
 % --no-imports: calls into other modules give no information, as before imports were read.
+% Operators of a non-module file that is loaded apply; one declared under a condition
+% that cannot be decided takes every claim of the file away, as does nothing else.
+test(reader_operators_as_loading_does) :-
+    program_file('reader/loads_plain', F1), program_file('reader/cond_op', F2),
+    run_analyser([F1, F2], Out, Err, 0),
+    format(string(H1), "% ~w", [F1]), format(string(H2), "% ~w", [F2]),
+    assertion(Out == [ H1,
+                       "p/1: ground on success: [1]",
+                       "r/1: ground on success: [] (a clause not read; this file's clauses alone: [1])",
+                       H2,
+                       "p/2: ground on success: [] (a clause not read; this file's clauses alone: [])"
+                     ]),
+    assertion(Err = [_, _]),
+    Err = [E1, E2],
+    assertion(sub_string(E1, _, _, _, "no claim for predicates named r")),
+    assertion(sub_string(E2, _, _, _, "cannot be decided: no claim for any predicate")).
+
 test(no_imports) :-
     program_file(imports, File),
     run_analyser(['--paths', File], Out, _, 0),
