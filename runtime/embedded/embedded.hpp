@@ -109,6 +109,8 @@ private:
     word child(const cell& c, std::uint32_t i) const;
     std::uint32_t next_stamp();
     bool occurs(std::size_t var_cell, word t);
+    template <typename OnVariable>
+    bool walk_pairs(word a, word b, OnVariable on_variable) const;
     void relevel_all();
     void bind(std::size_t var_cell, word t) { cells_[var_cell].value = static_cast<std::int64_t>(t); }
 

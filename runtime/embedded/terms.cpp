@@ -204,7 +204,11 @@ struct pair_hash {
 using pair_set = std::unordered_set<std::pair<std::size_t, std::size_t>, pair_hash>;
 }  // namespace
 
-bool term_store::unify(word a, word b) {
+// Walks the pairs of terms under (a, b) side by side, a pair of compound cells once. Two bound
+// words are compared here; a pair in which either word is an unbound variable goes to
+// on_variable, which answers whether the walk goes on (it may bind).
+template <typename OnVariable>
+bool term_store::walk_pairs(word a, word b, OnVariable on_variable) const {
     std::vector<std::pair<word, word>> todo{{a, b}};
     pair_set done;
     while (!todo.empty()) {
@@ -214,17 +218,8 @@ bool term_store::unify(word a, word b) {
         y = deref(y);
         if (x == y) continue;
         const term_kind kx = kind(x), ky = kind(y);
-        if (kx == term_kind::variable && ky == term_kind::variable) {
-            // The higher variable points at the lower one: the edge goes down.
-            if (cells_[cell_index(x)].level < cells_[cell_index(y)].level) std::swap(x, y);
-            bind(cell_index(x), y);
-            continue;
-        }
         if (kx == term_kind::variable || ky == term_kind::variable) {
-            if (ky == term_kind::variable) std::swap(x, y);
-            if (occurs(cell_index(x), y)) return false;
-            bind(cell_index(x), y);
-            if (relevel_pending_) relevel_all();
+            if (!on_variable(x, y, kx, ky)) return false;
             continue;
         }
         if (kx != ky) return false;
@@ -244,30 +239,25 @@ bool term_store::unify(word a, word b) {
     return true;
 }
 
-bool term_store::identical(word a, word b) const {
-    std::vector<std::pair<word, word>> todo{{a, b}};
-    pair_set done;
-    while (!todo.empty()) {
-        auto [x, y] = todo.back();
-        todo.pop_back();
-        x = deref(x);
-        y = deref(y);
-        if (x == y) continue;
-        const term_kind kx = kind(x), ky = kind(y);
-        if (kx != ky || kx == term_kind::atom || kx == term_kind::variable) return false;
-        const cell& cx = cells_[cell_index(x)];
-        const cell& cy = cells_[cell_index(y)];
-        if (kx == term_kind::integer) {
-            if (cx.value != cy.value) return false;
-            continue;
+bool term_store::unify(word a, word b) {
+    return walk_pairs(a, b, [this](word x, word y, term_kind kx, term_kind ky) {
+        if (kx == term_kind::variable && ky == term_kind::variable) {
+            // The higher variable points at the lower one: the edge goes down.
+            if (cells_[cell_index(x)].level < cells_[cell_index(y)].level) std::swap(x, y);
+            bind(cell_index(x), y);
+            return true;
         }
-        if (cx.name != cy.name || cx.arity != cy.arity) return false;
-        if (!done.emplace(cell_index(x), cell_index(y)).second) continue;
-        for (std::uint32_t i = 0; i < cx.arity; ++i)
-            todo.emplace_back(args_[static_cast<std::size_t>(cx.value) + i],
-                              args_[static_cast<std::size_t>(cy.value) + i]);
-    }
-    return true;
+        if (ky == term_kind::variable) std::swap(x, y);
+        if (occurs(cell_index(x), y)) return false;
+        bind(cell_index(x), y);
+        if (relevel_pending_) relevel_all();
+        return true;
+    });
+}
+
+bool term_store::identical(word a, word b) const {
+    // Distinct words of which one is an unbound variable are never identical.
+    return walk_pairs(a, b, [](word, word, term_kind, term_kind) { return false; });
 }
 
 void term_store::reset(heap_mark m) {
