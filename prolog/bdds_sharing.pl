@@ -7,9 +7,12 @@
             sh_extend/3,
             sh_from_groups/2,
             sh_amgu/4,
+            sh_bind_fresh/4,
             sh_amgu_list/3,
+            sh_amgu_list/4,
             sh_equations/4,
             sh_unify/5,
+            sh_unify/6,
             sh_join/3,
             sh_join_list/2,
             sh_project/3,
@@ -27,6 +30,7 @@
 :- use_module(library(bdds_pos), [pos_mgu/3]).
 :- use_module(library(lists)).
 :- use_module(library(apply)).
+:- use_module(library(ordsets)).
 :- use_module(library(error), [must_be/2]).
 
 /** <module> The set-sharing domain over library(bdds)
@@ -233,6 +237,46 @@ amgu(X, Ts0, D, R) :-
 
 amgu_pair(X-Ts, S0, S) :- amgu(X, Ts, S0, S).
 
+%!  sh_bind_fresh(+X, +Ts, +S0, -S) is det.
+%
+%   S is S0 after `X = t`, Ts being the variables of t, for an X that is
+%   free and unaliased before it: {X} is the only group of S0 that holds X
+%   (its first occurrence, or a head argument at the clause's entry, which
+%   sh_init/2 and sh_extend/3 make so). The binding then merges no two
+%   run-time variables: the groups that meet Ts take X, the others stay, and
+%   {X} goes. That is exact, at most sh_amgu/4's result, and needs no
+%   closure: in the dual reading it is D|X=1 /\ (X <-> the conjunction of
+%   Ts). With X among Ts it is sh_amgu/4. Given an X that is not fresh, the
+%   groups holding X are dropped and the result is unsound.
+sh_bind_fresh(X, Ts, S0, S) :-
+    check_var(sh_bind_fresh/4, X),
+    check_vars(Ts, sh_bind_fresh/4),
+    bind_fresh(X, Ts, S0, S).
+
+bind_fresh(X, Ts0, D, R) :-
+    sort(Ts0, Ts),
+    (   D == 0
+    ->  R = 0
+    ;   ord_memberchk(X, Ts)
+    ->  amgu(X, Ts, D, R)
+    ;   bdd_variable(X, VX),
+        bdd_and(D, VX, Without),                  % the groups without X
+        bdd_restrict_var(X, Without, Free),
+        bdd_iff(X, Ts, Link),                     % X false where some of Ts is
+        bdd_and(Free, Link, R)
+    ).
+
+% One binding of a solved form with the variables still fresh: X = Y takes the fresh
+% route when either side is fresh; a variable an equation names is fresh no more.
+fresh_pair(X-Ts, Fresh0-S0, Fresh-S) :-
+    (   ord_memberchk(X, Fresh0), \+ ord_memberchk(X, Ts)
+    ->  bind_fresh(X, Ts, S0, S)
+    ;   Ts = [Y], ord_memberchk(Y, Fresh0)
+    ->  bind_fresh(Y, [X], S0, S)
+    ;   amgu(X, Ts, S0, S)
+    ),
+    ord_subtract(Fresh0, [X|Ts], Fresh).
+
 %!  sh_amgu_list(+Equations, +S0, -S) is det.
 %
 %   S is S0 after the abstract unification of each X-Ts of Equations in
@@ -241,6 +285,24 @@ sh_amgu_list(Eqs, S0, S) :-
     check_list(Eqs, sh_amgu_list/3),
     maplist(check_equation, Eqs),
     foldl(amgu_pair, Eqs, S0, S).
+
+%!  sh_amgu_list(+Equations, +Fresh, +S0, -S) is det.
+%
+%   As sh_amgu_list/3, given the variables Fresh that are free and unaliased
+%   in S0 (each of them is in no group of S0 but its own singleton): a
+%   binding of a variable of Fresh that no earlier equation names takes
+%   sh_bind_fresh/4's exact route, so the result is at most sh_amgu_list/3's.
+%   For `X = Y` either side may be the fresh one.
+sh_amgu_list(Eqs, Fresh0, S0, S) :-
+    check_list(Eqs, sh_amgu_list/4),
+    maplist(check_equation, Eqs),
+    check_vars(Fresh0, sh_amgu_list/4),
+    sort(Fresh0, Fresh),
+    foldl(fresh_list_pair, Eqs, Fresh-S0, _-S).
+
+fresh_list_pair(X-Ts0, F0-S0, F-S) :-
+    sort(Ts0, Ts),
+    fresh_pair(X-Ts, F0-S0, F-S).
 
 check_equation(E) :-
     (   nonvar(E), E = X-Ts
@@ -312,6 +374,21 @@ binding(Numbering, Ctx, V-Ws, X-Ts) :-
 sh_unify(T1, T2, Numbering, S0, S) :-
     (   equations(T1, T2, Numbering, sh_unify/5, Eqs)
     ->  foldl(amgu_pair, Eqs, S0, S)
+    ;   bdd_false(S)
+    ).
+
+%!  sh_unify(+T1, +T2, +Numbering, +Fresh, +S0, -S) is det.
+%
+%   As sh_unify/5, given the variable numbers Fresh that are free and
+%   unaliased in S0, as sh_amgu_list/4 takes them: a head's arguments at the
+%   clause's entry, a variable at its first occurrence.
+%
+%   @error as sh_equations/4.
+sh_unify(T1, T2, Numbering, Fresh0, S0, S) :-
+    check_vars(Fresh0, sh_unify/6),
+    (   equations(T1, T2, Numbering, sh_unify/6, Eqs)
+    ->  sort(Fresh0, Fresh),
+        foldl(fresh_pair, Eqs, Fresh-S0, _-S)
     ;   bdd_false(S)
     ).
 

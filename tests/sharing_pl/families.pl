@@ -10,6 +10,7 @@
             random_vars/3,        % +U, +MaxLen, -Vs
             star/2,               % +Groups, -Closed
             f_amgu/4,             % +X, +Ts, +S0, -S
+            f_bind_fresh/4,       % +X, +Ts, +S0, -S
             f_project/3,          % +Live, +S0, -S
             f_call/4,             % +Callee, +Args, +S0, -S
             f_call_pattern/3      % +Args, +S0, -S
@@ -74,6 +75,14 @@ f_amgu(X, Ts, S, R) :-
     star(RelX, SX), star(RelT, ST),
     findall(U, ( member(G, SX), member(H, ST), ord_union(G, H, U) ), Us),
     append(Irr, Us, R0),
+    sort(R0, R).
+
+% X free and unaliased ({X} its only group) bound to t: the groups that meet t take X,
+% the rest stay, {X} goes; no two run-time variables merge.
+f_bind_fresh(_, _, [], []) :- !.
+f_bind_fresh(X, Ts, S, R) :-
+    exclude({X}/[G]>>ord_memberchk(X, G), S, Others),
+    maplist({X, Ts}/[G, H]>>( ord_disjoint(G, Ts) -> H = G ; ord_add_element(G, X, H) ), Others, R0),
     sort(R0, R).
 
 f_project(Live0, S, R) :-

@@ -61,6 +61,44 @@ test(amgu_chains, [forall(case(U, Seed))]) :-
                                         same(F1, S1, amgu(Seed, X, Ts, S)) ),
           [1, 2, 3], S0-F0, _).
 
+% A family where X is free and unaliased: {X} its only group (unless bottom).
+fresh_family(U, X, S, F) :-
+    random_family(U, S0),
+    random_member(X, U),
+    maplist({X}/[G, H]>>ord_del_element(G, X, H), S0, S1),
+    ( S0 == [] -> S = [] ; sort([[X]|S1], S) ),
+    family_function(S, F).
+
+% The fresh route against its own definition, and never less precise than the amgu.
+test(bind_fresh, [forall(case(U, Seed))]) :-
+    fresh_family(U, X, S, F),
+    random_vars(U, 3, Ts0), ord_del_element(Ts0, X, Ts),
+    sh_bind_fresh(X, Ts, F, R), f_bind_fresh(X, Ts, S, RS), same(R, RS, bind_fresh(Seed, X, Ts, S)),
+    f_amgu(X, Ts, S, JL), assertion(ord_subset(RS, JL)),
+    sh_bind_fresh(X, [X|Ts], F, R1), sh_amgu(X, [X|Ts], F, A1), assertion(R1 == A1).
+
+% Chains of bindings where the fresh variables are those of no group but their own:
+% the fresh route where the equation allows it, the amgu elsewhere, never above the amgu.
+test(amgu_list_fresh, [forall(case(U, Seed))]) :-
+    random_family(U, S00),
+    random_vars(U, 3, Fresh),
+    maplist({Fresh}/[G, H]>>ord_subtract(G, Fresh, H), S00, S01),
+    maplist([V, [V]]>>true, Fresh, Singles),
+    ( S00 == [] -> S0 = [] ; append(S01, Singles, S02), sort(S02, S0) ),
+    family_function(S0, F0),
+    length(Eqs, 3), maplist({U}/[X-Ts]>>random_equation(U, X, Ts), Eqs),
+    sh_amgu_list(Eqs, Fresh, F0, R), sh_amgu_list(Eqs, F0, A),
+    foldl(fresh_step, Eqs, Fresh-S0, _-RS),
+    same(R, RS, amgu_list_fresh(Seed, Eqs, Fresh, S0)),
+    assertion(sh_leq(R, A)).
+
+fresh_step(X-Ts, Fr0-T0, Fr-T) :-
+    (   ord_memberchk(X, Fr0), \+ ord_memberchk(X, Ts) -> f_bind_fresh(X, Ts, T0, T)
+    ;   Ts = [Y], Y \== X, ord_memberchk(Y, Fr0) -> f_bind_fresh(Y, [X], T0, T)
+    ;   f_amgu(X, Ts, T0, T)
+    ),
+    ord_subtract(Fr0, [X|Ts], Fr).
+
 test(project_join_order, [forall(case(U, Seed))]) :-
     random_family_function(U, S, F),
     random_family_function(U, S2, F2),
@@ -149,6 +187,26 @@ test(terms, [forall(unification(T1, T2, Numbering, Want))]) :-
         sh_equations(T1, T2, Numbering, Eqs), sh_amgu_list(Eqs, I, S1), assertion(S1 == S)
     ).
 
+% The same unifications with every variable fresh: exact, no closure (X = f(Y, Z) does
+% not make Y and Z share), and one run-time variable for f(X, X) = f(Y, Z) all the same.
+fresh_unification(X, f(Y, Z), [X-0, Y-1, Z-2], [[0, 1], [0, 2], [3]]).
+fresh_unification(f(X, X), f(Y, Z), [X-0, Y-1, Z-2], [[0, 1, 2], [3]]).
+fresh_unification(f(X, Y), f(Z, Z), [X-0, Y-1, Z-2], [[0, 1, 2], [3]]).
+fresh_unification(f(X, g(Y)), f(g(Z), W), [X-0, Y-1, Z-2, W-3], [[0, 2], [1, 3]]).
+fresh_unification(f(Y, X), f(Z, g(Y, Z)), [X-0, Y-1, Z-2], [[0, 1, 2], [3]]).
+fresh_unification(X, a, [X-0], [[1], [2], [3]]).
+fresh_unification(f(X), g(Y), [X-0, Y-1], bottom).
+
+test(terms_fresh, [forall(fresh_unification(T1, T2, Numbering, Want))]) :-
+    sh_init([0, 1, 2, 3], I),
+    sh_unify(T1, T2, Numbering, [0, 1, 2, 3], I, S),
+    (   Want == bottom
+    ->  assertion(sh_bottom(S))
+    ;   sh_groups(S, Gs), assertion(Gs == Want),
+        sh_unify(T1, T2, Numbering, I, A), assertion(sh_leq(S, A)),
+        sh_equations(T1, T2, Numbering, Eqs), sh_amgu_list(Eqs, [3, 2, 1, 0], I, S1), assertion(S1 == S)
+    ).
+
 test(numbered_twice) :-
     sh_init([0, 1, 2, 3], I),
     sh_unify(X, Z, [X-0, X-1, Z-2], I, S),
@@ -231,6 +289,9 @@ bad_call(sh_equations(_, a, [_-x], _), type_error(integer, x), sh_equations/4).
 bad_call(sh_project_below(129, 1, _), domain_error(between(0, 128), 129), sh_project_below/3).
 bad_call(sh_project_below(a, 1, _), type_error(integer, a), sh_project_below/3).
 bad_call(sh_amgu_list([foo], 1, _), domain_error(sharing_equation, foo), sh_amgu_list/3).
+bad_call(sh_amgu_list([], [x], 1, _), type_error(integer, x), sh_amgu_list/4).
+bad_call(sh_bind_fresh(0, [128], 1, _), domain_error(bdd_variable, 128), sh_bind_fresh/4).
+bad_call(sh_unify(_, a, [], [_], 1, _), instantiation_error, sh_unify/6).
 bad_call(sh_from_groups([[0], [a]], _), type_error(integer, a), sh_from_groups/2).
 bad_call(sh_independent(1, 0, 128), domain_error(bdd_variable, 128), sh_independent/3).
 bad_call(( numlist(1, 127, All), sh_top(All, T), sh_call(1, [[1]], T, _) ),
