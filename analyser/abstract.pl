@@ -23,6 +23,7 @@
 :- use_module(library(apply)).
 :- use_module(library(yall)).
 :- use_module(library(pairs)).
+:- use_module(library(ordsets)).
 :- use_module(library(bdds_pos)).
 :- use_module(builtins).
 
@@ -83,7 +84,8 @@ compile_steps(sharing(Share), Steps0, N, Code) :-
         allocate([HStep|BSteps1], N, Steps2, Needed),
         (   Needed > 128
         ->  Code = limit(Needed)
-        ;   maplist(sh_final_step(Share, N), Steps2, Steps),
+        ;   maplist(sh_final_step(Share, N), Steps2, Steps3),
+            fresh_bindings(Steps3, Steps),
             Code = code(Steps)
         )
     ).
@@ -556,11 +558,13 @@ number_of(N, _, N).
 
 % ---------------------------------------------------------------------------------------
 % Sharing: the instructions, over variable numbers, that domain_sharing.pl evaluates:
-%   false, amgu(X, Vs), ground(Vs), share(Share, Vs), call(Pred, K, Args),
+%   false, amgu(X, Vs), bind(X, Vs), ground(Vs), share(Share, Vs), call(Pred, K, Args),
 %   or(Is1, Is2), findall(Is, TVs, Then), bagof(Is, TVs, WVs, LVs)
 % in steps sstep(New, Instrs, Live): New the numbers a step gives to variables met for
 % the first time (free and independent of the rest until the step binds them), Live the
-% numbers still in use after it, or `all` when none dies there.
+% numbers still in use after it, or `all` when none dies there. bind(X, Vs) is amgu(X, Vs)
+% for an X still free and unaliased (a head argument, or a variable no instruction has
+% named since it was new), which sh_bind_fresh/4 does exactly and without a closure.
 
 sh_simplify_list(Ns, Is) :-
     foldl([N, I0, I1]>>(sh_simplify(N, Is1), append(I0, Is1, I1)), Ns, [], Is0),
@@ -619,3 +623,42 @@ sh_final(Share, bagof(G0, T0, W0, L0), bagof(G, T, W, L)) :-
     sh_final_list(G0, Share, G), numbers(T0, 0, T), numbers(W0, 0, W), numbers(L0, 0, L).
 
 numlist_(L, H, Xs) :- ( H < L -> Xs = [] ; numlist(L, H, Xs) ).
+
+% fresh_bindings(+Steps0, -Steps): amgu(X, Vs) becomes bind(X, Vs) where X (or, for
+% X = Y, either side) has been named by no instruction since the clause's entry or the
+% step that made it new. Touched: the numbers named so far, an ordset.
+fresh_bindings(Steps0, Steps) :-
+    foldl(fresh_step, Steps0, Steps, [], _).
+
+fresh_step(sstep(New, Is0, Live), sstep(New, Is, Live), T0, T) :-
+    ord_subtract(T0, New, T1),
+    fresh_list(Is0, Is, T1, T).
+
+fresh_list([], [], T, T).
+fresh_list([I0|Is0], [I|Is], T0, T) :-
+    fresh_instr(I0, I, T0, T1),
+    fresh_list(Is0, Is, T1, T).
+
+fresh_instr(amgu(X, Vs), I, T0, T) :- !,
+    (   \+ ord_memberchk(X, T0), \+ ord_memberchk(X, Vs) -> I = bind(X, Vs)
+    ;   Vs = [Y], Y \== X, \+ ord_memberchk(Y, T0) -> I = bind(Y, [X])
+    ;   I = amgu(X, Vs)
+    ),
+    sort([X|Vs], XVs),
+    ord_union(T0, XVs, T).
+fresh_instr(or(A0, B0), or(A, B), T0, T) :- !,
+    fresh_list(A0, A, T0, TA), fresh_list(B0, B, T0, TB), ord_union(TA, TB, T).
+fresh_instr(findall(G0, TVs, Then0), findall(G, TVs, Then), T0, T) :- !,
+    fresh_list(G0, G, T0, TG), fresh_list(Then0, Then, T0, TT),
+    ( is_list(TVs) -> Ts = TVs ; Ts = [] ),
+    ord_union([TG, TT, Ts], T).
+fresh_instr(bagof(G0, TVs, WVs, LVs), bagof(G, TVs, WVs, LVs), T0, T) :- !,
+    fresh_list(G0, G, T0, TG), ord_union([TG, TVs, WVs, LVs], T).
+fresh_instr(I, I, T0, T) :-
+    instr_vars(I, Vs),
+    ord_union(T0, Vs, T).
+
+instr_vars(false, []).
+instr_vars(ground(Vs), Vs).
+instr_vars(share(_, Vs), Vs).
+instr_vars(call(_, _, Args), Vs) :- ord_union(Args, Vs).

@@ -76,6 +76,7 @@ eval_list([I|Is], Fs, S0, S) :-
 
 eval(false, _, _, S) :- sh_bottom(S).
 eval(amgu(X, Ts), _, S0, S) :- sh_amgu(X, Ts, S0, S).
+eval(bind(X, Ts), _, S0, S) :- sh_bind_fresh(X, Ts, S0, S).
 eval(ground(Vs), _, S0, S) :- foldl(ground_var, Vs, S0, S).
 eval(share(Share, Vs), _, S0, S) :- sh_call(Share, [Vs], S0, S).
 eval(call(P, _, Args), Fs, S0, S) :-
