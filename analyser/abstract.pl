@@ -564,7 +564,8 @@ number_of(N, _, N).
 % the first time (free and independent of the rest until the step binds them), Live the
 % numbers still in use after it, or `all` when none dies there. bind(X, Vs) is amgu(X, Vs)
 % for an X still free and unaliased (a head argument, or a variable no instruction has
-% named since it was new), which sh_bind_fresh/4 does exactly and without a closure.
+% named since it was new), which sh_bind_fresh/4 does exactly and without a closure;
+% fcall(Fresh, Call) is a call whose arguments Fresh are such variables (sh_call/5).
 
 sh_simplify_list(Ns, Is) :-
     foldl([N, I0, I1]>>(sh_simplify(N, Is1), append(I0, Is1, I1)), Ns, [], Is0),
@@ -654,6 +655,12 @@ fresh_instr(findall(G0, TVs, Then0), findall(G, TVs, Then), T0, T) :- !,
     ord_union([TG, TT, Ts], T).
 fresh_instr(bagof(G0, TVs, WVs, LVs), bagof(G, TVs, WVs, LVs), T0, T) :- !,
     fresh_list(G0, G, T0, TG), ord_union([TG, TVs, WVs, LVs], T).
+fresh_instr(call(P, K, Args), I, T0, T) :- !,
+    findall(V, ( member([V], Args), \+ ord_memberchk(V, T0) ), Fresh0),
+    sort(Fresh0, Fresh),
+    ( Fresh == [] -> I = call(P, K, Args) ; I = fcall(Fresh, call(P, K, Args)) ),
+    instr_vars(I, Vs),
+    ord_union(T0, Vs, T).
 fresh_instr(I, I, T0, T) :-
     instr_vars(I, Vs),
     ord_union(T0, Vs, T).
@@ -662,3 +669,4 @@ instr_vars(false, []).
 instr_vars(ground(Vs), Vs).
 instr_vars(share(_, Vs), Vs).
 instr_vars(call(_, _, Args), Vs) :- ord_union(Args, Vs).
+instr_vars(fcall(_, Call), Vs) :- instr_vars(Call, Vs).

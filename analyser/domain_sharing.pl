@@ -82,6 +82,9 @@ eval(share(Share, Vs), _, S0, S) :- sh_call(Share, [Vs], S0, S).
 eval(call(P, _, Args), Fs, S0, S) :-
     arg(P, Fs, C),
     sh_call(C, Args, S0, S).
+eval(fcall(Fresh, call(P, _, Args)), Fs, S0, S) :-
+    arg(P, Fs, C),
+    sh_call(C, Args, Fresh, S0, S).
 eval(or(A, B), Fs, S0, S) :-
     eval_list(A, Fs, S0, SA),
     eval_list(B, Fs, S0, SB),

@@ -18,6 +18,7 @@
             sh_project/3,
             sh_project_below/3,
             sh_call/4,
+            sh_call/5,
             sh_call_pattern/3,
             sh_equal/2,
             sh_leq/2,
@@ -275,7 +276,8 @@ fresh_pair(X-Ts, Fresh0-S0, Fresh-S) :-
     ->  bind_fresh(Y, [X], S0, S)
     ;   amgu(X, Ts, S0, S)
     ),
-    ord_subtract(Fresh0, [X|Ts], Fresh).
+    ord_subtract(Fresh0, Ts, Fresh1),
+    ord_del_element(Fresh1, X, Fresh).
 
 %!  sh_amgu_list(+Equations, +S0, -S) is det.
 %
@@ -453,20 +455,42 @@ sh_project_below(N, S0, S) :-
 %   than 128 variables at once.
 sh_call(Callee, Args, S0, S) :-
     check_args(Args, sh_call/4, N),
+    call_(Callee, Args, N, [], sh_call/4, S0, S).
+
+%!  sh_call(+Callee, +Args, +Fresh, +S0, -S) is det.
+%
+%   As sh_call/4, given the caller's variables Fresh that are free and
+%   unaliased in S0 (each in no group but its own singleton): an argument
+%   that is just such a variable is bound to its temporary by
+%   sh_bind_fresh/4, exactly and without a closure (an output argument at
+%   its first occurrence), so S is at most sh_call/4's result.
+%
+%   @error as sh_call/4.
+sh_call(Callee, Args, Fresh0, S0, S) :-
+    check_args(Args, sh_call/5, N),
+    check_vars(Fresh0, sh_call/5),
+    append(Args, Named0), sort(Named0, Named),
+    sort(Fresh0, Fresh1),
+    ord_intersection(Fresh1, Named, Fresh),       % a temporary is never taken as fresh
+    call_(Callee, Args, N, Fresh, sh_call/5, S0, S).
+
+call_(Callee, Args, N, Fresh, Ctx, S0, S) :-
     (   ( S0 == 0 ; Callee == 0 )
     ->  bdd_false(S)
     ;   N =:= 0
     ->  S = S0
-    ;   temporaries(S0, Args, N, sh_call/4, Temps),
+    ;   temporaries(S0, Args, N, Ctx, Temps),
         place(Callee, N, Temps, Placed),
         bdd_or(S0, Placed, U0),
-        foldl(unify_temporary, Temps, Args, U0, U1),
+        foldl(unify_temporary, Temps, Args, Fresh-U0, _-U1),
         foldl(bdd_restrict_var, Temps, U1, U2),
         bdd_and_list(Temps, C),
         bdd_and(U2, C, S)
     ).
 
-unify_temporary(T, Vs, S0, S) :- amgu(T, Vs, S0, S).
+unify_temporary(T, Vs, F0-S0, F-S) :- fresh_list_pair(T-Vs, F0-S0, F-S).
+
+unify_pattern(T, Vs, S0, S) :- amgu(T, Vs, S0, S).
 
 % Callee's variable I (0..N-1) renamed to temporary I+1, every other variable ground.
 place(Callee, N, Temps, Placed) :-
@@ -500,7 +524,7 @@ sh_call_pattern(Args, S, Pattern) :-
     ;   temporaries(S, Args, N, sh_call_pattern/3, Temps),
         singletons(Temps, I),
         bdd_or(S, I, U0),
-        foldl(unify_temporary, Temps, Args, U0, U1),
+        foldl(unify_pattern, Temps, Args, U0, U1),
         last(Temps, Hi),
         findall(Slot, ( between(1, Hi, J), slot(Temps, J, Slot) ), Slots),
         Map =.. [m|Slots],

@@ -13,6 +13,7 @@
             f_bind_fresh/4,       % +X, +Ts, +S0, -S
             f_project/3,          % +Live, +S0, -S
             f_call/4,             % +Callee, +Args, +S0, -S
+            f_call/5,             % +Callee, +Args, +Fresh, +S0, -S
             f_call_pattern/3      % +Args, +S0, -S
           ]).
 :- use_module(library(bdds)).
@@ -92,17 +93,27 @@ f_project(Live0, S, R) :-
 
 % Callee over 0..N-1 renamed onto a(1)..a(N), joined, unified argument by argument, and
 % the a(I) projected away.
-f_call(_, _, [], []) :- !.
-f_call([], _, _, []) :- !.
-f_call(Callee, Args, S, R) :-
+f_call(Callee, Args, S, R) :- f_call(Callee, Args, [], S, R).
+
+% Fresh: caller variables whose only group is their own; an argument that is just one of
+% them, not met before among the arguments, is bound to its temporary by f_bind_fresh/4.
+f_call(_, _, _, [], []) :- !.
+f_call([], _, _, _, []) :- !.
+f_call(Callee, Args, Fresh, S, R) :-
     length(Args, N), findall(I, between(1, N, I), Is),
     maplist({N}/[G, H]>>( include({N}/[I]>>(I < N), G, G1),
                           maplist([I, a(J)]>>(J is I + 1), G1, H0), sort(H0, H) ), Callee, Renamed0),
     sort(Renamed0, Renamed),
     ord_union(S, Renamed, S1),
-    foldl([I, Vs, F0, F1]>>f_amgu(a(I), Vs, F0, F1), Is, Args, S1, S2),
+    foldl(f_call_arg, Is, Args, Fresh-S1, _-S2),
     maplist([G, P]>>exclude([V]>>(V = a(_)), G, P), S2, R0),
     sort(R0, R).
+
+f_call_arg(I, Vs, Fr0-F0, Fr-F) :-
+    (   Vs = [Y], ord_memberchk(Y, Fr0) -> f_bind_fresh(Y, [a(I)], F0, F)
+    ;   f_amgu(a(I), Vs, F0, F)
+    ),
+    ord_subtract(Fr0, Vs, Fr).
 
 f_call_pattern(_, [], []) :- !.
 f_call_pattern(Args, S, R) :-

@@ -97,7 +97,7 @@ fresh_step(X-Ts, Fr0-T0, Fr-T) :-
     ;   Ts = [Y], Y \== X, ord_memberchk(Y, Fr0) -> f_bind_fresh(Y, [X], T0, T)
     ;   f_amgu(X, Ts, T0, T)
     ),
-    ord_subtract(Fr0, [X|Ts], Fr).
+    ord_subtract(Fr0, Ts, Fr1), ord_del_element(Fr1, X, Fr).
 
 test(project_join_order, [forall(case(U, Seed))]) :-
     random_family_function(U, S, F),
@@ -140,6 +140,26 @@ test(calls_and_patterns, [forall(case(U, Seed))]) :-
     length(Args, N), maplist({U}/[A]>>random_vars(U, 2, A), Args),
     sh_call(FC, Args, F, R), f_call(C, Args, S, RS), same(R, RS, call(Seed, C, Args)),
     sh_call_pattern(Args, F, P), f_call_pattern(Args, S, PS), same(P, PS, call_pattern(Seed, Args)).
+
+% Arguments that are fresh variables of the caller (output arguments) bound exactly.
+test(calls_fresh, [forall(case(U, Seed))]) :-
+    random_family(U, S00),
+    random_vars(U, 3, Fresh),
+    maplist({Fresh}/[G, H]>>ord_subtract(G, Fresh, H), S00, S01),
+    maplist([V, [V]]>>true, Fresh, Singles),
+    ( S00 == [] -> S = [] ; append(S01, Singles, S02), sort(S02, S) ),
+    family_function(S, F),
+    random_between(1, 3, N), Top is N - 1, numlist(0, Top, Args0),
+    random_family(Args0, C), family_function(C, FC),
+    length(Args, N), maplist({U, Fresh}/[A]>>random_arg(U, Fresh, A), Args),
+    sh_call(FC, Args, Fresh, F, R), f_call(C, Args, Fresh, S, RS),
+    same(R, RS, call_fresh(Seed, C, Args, Fresh, S)),
+    sh_call(FC, Args, F, A), assertion(sh_leq(R, A)).
+
+% Half the time one fresh variable alone (it may be met twice), else any variables.
+random_arg(U, Fresh, A) :-
+    (   Fresh \== [], random(R), R < 0.5 -> random_member(V, Fresh), A = [V] ; random_vars(U, 2, A) ).
+
 
 test(init_top_extend, [forall(case(U, Seed))]) :-
     random_vars(U, 4, Vs), random_vars(U, 4, Ws),
@@ -290,6 +310,7 @@ bad_call(sh_project_below(129, 1, _), domain_error(between(0, 128), 129), sh_pro
 bad_call(sh_project_below(a, 1, _), type_error(integer, a), sh_project_below/3).
 bad_call(sh_amgu_list([foo], 1, _), domain_error(sharing_equation, foo), sh_amgu_list/3).
 bad_call(sh_amgu_list([], [x], 1, _), type_error(integer, x), sh_amgu_list/4).
+bad_call(sh_call(1, [[0]], [a], 1, _), type_error(integer, a), sh_call/5).
 bad_call(sh_bind_fresh(0, [128], 1, _), domain_error(bdd_variable, 128), sh_bind_fresh/4).
 bad_call(sh_unify(_, a, [], [_], 1, _), instantiation_error, sh_unify/6).
 bad_call(sh_from_groups([[0], [a]], _), type_error(integer, a), sh_from_groups/2).
