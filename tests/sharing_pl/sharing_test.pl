@@ -61,17 +61,18 @@ test(amgu_chains, [forall(case(U, Seed))]) :-
                                         same(F1, S1, amgu(Seed, X, Ts, S)) ),
           [1, 2, 3], S0-F0, _).
 
-% A family where X is free and unaliased: {X} its only group (unless bottom).
-fresh_family(U, X, S, F) :-
+% A family where the variables Fresh are free and unaliased: each in no group but its
+% own singleton (none of them in bottom).
+fresh_family(U, Fresh, S, F) :-
     random_family(U, S0),
-    random_member(X, U),
-    maplist({X}/[G, H]>>ord_del_element(G, X, H), S0, S1),
-    ( S0 == [] -> S = [] ; sort([[X]|S1], S) ),
+    maplist({Fresh}/[G, H]>>ord_subtract(G, Fresh, H), S0, S1),
+    maplist([V, [V]]>>true, Fresh, Singles),
+    ( S0 == [] -> S = [] ; append(S1, Singles, S2), sort(S2, S) ),
     family_function(S, F).
 
 % The fresh route against its own definition, and never less precise than the amgu.
 test(bind_fresh, [forall(case(U, Seed))]) :-
-    fresh_family(U, X, S, F),
+    random_member(X, U), fresh_family(U, [X], S, F),
     random_vars(U, 3, Ts0), ord_del_element(Ts0, X, Ts),
     sh_bind_fresh(X, Ts, F, R), f_bind_fresh(X, Ts, S, RS), same(R, RS, bind_fresh(Seed, X, Ts, S)),
     f_amgu(X, Ts, S, JL), assertion(ord_subset(RS, JL)),
@@ -80,12 +81,7 @@ test(bind_fresh, [forall(case(U, Seed))]) :-
 % Chains of bindings where the fresh variables are those of no group but their own:
 % the fresh route where the equation allows it, the amgu elsewhere, never above the amgu.
 test(amgu_list_fresh, [forall(case(U, Seed))]) :-
-    random_family(U, S00),
-    random_vars(U, 3, Fresh),
-    maplist({Fresh}/[G, H]>>ord_subtract(G, Fresh, H), S00, S01),
-    maplist([V, [V]]>>true, Fresh, Singles),
-    ( S00 == [] -> S0 = [] ; append(S01, Singles, S02), sort(S02, S0) ),
-    family_function(S0, F0),
+    random_vars(U, 3, Fresh), fresh_family(U, Fresh, S0, F0),
     length(Eqs, 3), maplist({U}/[X-Ts]>>random_equation(U, X, Ts), Eqs),
     sh_amgu_list(Eqs, Fresh, F0, R), sh_amgu_list(Eqs, F0, A),
     foldl(fresh_step, Eqs, Fresh-S0, _-RS),
@@ -143,12 +139,7 @@ test(calls_and_patterns, [forall(case(U, Seed))]) :-
 
 % Arguments that are fresh variables of the caller (output arguments) bound exactly.
 test(calls_fresh, [forall(case(U, Seed))]) :-
-    random_family(U, S00),
-    random_vars(U, 3, Fresh),
-    maplist({Fresh}/[G, H]>>ord_subtract(G, Fresh, H), S00, S01),
-    maplist([V, [V]]>>true, Fresh, Singles),
-    ( S00 == [] -> S = [] ; append(S01, Singles, S02), sort(S02, S) ),
-    family_function(S, F),
+    random_vars(U, 3, Fresh), fresh_family(U, Fresh, S, F),
     random_between(1, 3, N), Top is N - 1, numlist(0, Top, Args0),
     random_family(Args0, C), family_function(C, FC),
     length(Args, N), maplist({U, Fresh}/[A]>>random_arg(U, Fresh, A), Args),
