@@ -248,9 +248,7 @@ literal(G, M, Mod, R, Ns) :-
     ( M == Mod -> Key = Name/Arity ; Key = M:Name/Arity ),
     (   call(R, Key, Res), Res \== none
     ->  (   Res = pred(P, K)
-        ->  G =.. [_|Args],
-            maplist(term_variables, Args, ArgVs),
-            Ns = [call(P, K, ArgVs)]
+        ->  call_nodes(P, K, G, Ns)
         ;   share_nodes(G, Ns)
         )
     ;   gnd_builtin(G, F)
@@ -259,11 +257,17 @@ literal(G, M, Mod, R, Ns) :-
         sharing_nodes(SF, SNs),
         Ns = [pos(PNs), sh(SNs)]
     ;   call(R, import(Key), pred(P, K))         % another module's predicate
-    ->  G =.. [_|Args],
-        maplist(term_variables, Args, ArgVs),
-        Ns = [call(P, K, ArgVs)]
+    ->  call_nodes(P, K, G, Ns)
     ;   share_nodes(G, Ns)
     ).
+
+% A call of a predicate with a value. Sharing also takes the positions (from 1) of the
+% arguments that are a variable and nothing else: only such an argument, when its
+% variable is fresh, can be bound to the callee's argument without a closure.
+call_nodes(P, K, G, [pos([call(P, K, ArgVs)]), sh([call(P, K, ArgVs, Plain)])]) :-
+    G =.. [_|Args],
+    maplist(term_variables, Args, ArgVs),
+    findall(I, ( nth1(I, Args, A), var(A) ), Plain).
 
 sharing_nodes(false, [false]).
 sharing_nodes(unify(A, B), Ns) :- formula_nodes(unify(A, B), Ns).
@@ -565,7 +569,8 @@ number_of(N, _, N).
 % numbers still in use after it, or `all` when none dies there. bind(X, Vs) is amgu(X, Vs)
 % for an X still free and unaliased (a head argument, or a variable no instruction has
 % named since it was new), which sh_bind_fresh/4 does exactly and without a closure;
-% fcall(Fresh, Call) is a call whose arguments Fresh are such variables (sh_call/5).
+% fcall(Fresh, Call) is a call whose arguments at the positions Fresh are such a variable
+% alone (sh_call/5).
 
 sh_simplify_list(Ns, Is) :-
     foldl([N, I0, I1]>>(sh_simplify(N, Is1), append(I0, Is1, I1)), Ns, [], Is0),
@@ -578,7 +583,7 @@ sh_simplify(ground(Vs), Is) :-
     ( Vs == [] -> Is = [] ; Is = [ground(Vs)] ).
 sh_simplify(share(Vs), Is) :-
     ( Vs == [] -> Is = [] ; Is = [share(Vs)] ).
-sh_simplify(call(P, K, ArgVs), [call(P, K, ArgVs, K)]).
+sh_simplify(call(P, K, ArgVs, Plain), [call(P, K, ArgVs-Plain, K)]).
 sh_simplify(or(A, B), Is) :-
     sh_simplify_list(A, IA), sh_simplify_list(B, IB),
     (   IA == [false] -> Is = IB
@@ -614,7 +619,7 @@ sh_final(_, false, false).
 sh_final(_, amgu(X, Vs), amgu(N, Ns)) :- number_of(X, 0, N), numbers(Vs, 0, Ns).
 sh_final(_, ground(Vs), ground(Ns)) :- numbers(Vs, 0, Ns).
 sh_final(Share, share(Vs), share(Share, Ns)) :- numbers(Vs, 0, Ns).
-sh_final(_, call(P, K, ArgVs, _), call(P, K, Args)) :-
+sh_final(_, call(P, K, ArgVs-Plain, _), pcall(Plain, call(P, K, Args))) :-
     maplist([Vs, Ns]>>numbers(Vs, 0, Ns), ArgVs, Args).
 sh_final(Share, or(A0, B0), or(A, B)) :-
     sh_final_list(A0, Share, A), sh_final_list(B0, Share, B).
@@ -625,9 +630,11 @@ sh_final(Share, bagof(G0, T0, W0, L0), bagof(G, T, W, L)) :-
 
 numlist_(L, H, Xs) :- ( H < L -> Xs = [] ; numlist(L, H, Xs) ).
 
-% fresh_bindings(+Steps0, -Steps): amgu(X, Vs) becomes bind(X, Vs) where X (or, for
-% X = Y, either side) has been named by no instruction since the clause's entry or the
-% step that made it new. Touched: the numbers named so far, an ordset.
+% fresh_bindings(+Steps0, -Steps): amgu(X, Vs) becomes bind(X, Vs) where X, the variable
+% bound to the whole term (never one of Vs: X = f(Y) does not bind Y to X), has been named by no
+% instruction since the clause's entry or the step that made it new; pcall(Plain, Call)
+% becomes fcall(Fresh, Call), Fresh the positions of the arguments that are a fresh variable alone.
+% Touched: the numbers named so far, an ordset.
 fresh_bindings(Steps0, Steps) :-
     foldl(fresh_step, Steps0, Steps, [], _).
 
@@ -641,10 +648,7 @@ fresh_list([I0|Is0], [I|Is], T0, T) :-
     fresh_list(Is0, Is, T1, T).
 
 fresh_instr(amgu(X, Vs), I, T0, T) :- !,
-    (   \+ ord_memberchk(X, T0), \+ ord_memberchk(X, Vs) -> I = bind(X, Vs)
-    ;   Vs = [Y], Y \== X, \+ ord_memberchk(Y, T0) -> I = bind(Y, [X])
-    ;   I = amgu(X, Vs)
-    ),
+    (   \+ ord_memberchk(X, T0), \+ ord_memberchk(X, Vs) -> I = bind(X, Vs) ; I = amgu(X, Vs) ),
     sort([X|Vs], XVs),
     ord_union(T0, XVs, T).
 fresh_instr(or(A0, B0), or(A, B), T0, T) :- !,
@@ -655,9 +659,8 @@ fresh_instr(findall(G0, TVs, Then0), findall(G, TVs, Then), T0, T) :- !,
     ord_union([TG, TT, Ts], T).
 fresh_instr(bagof(G0, TVs, WVs, LVs), bagof(G, TVs, WVs, LVs), T0, T) :- !,
     fresh_list(G0, G, T0, TG), ord_union([TG, TVs, WVs, LVs], T).
-fresh_instr(call(P, K, Args), I, T0, T) :- !,
-    findall(V, ( member([V], Args), \+ ord_memberchk(V, T0) ), Fresh0),
-    sort(Fresh0, Fresh),
+fresh_instr(pcall(Plain, call(P, K, Args)), I, T0, T) :- !,
+    findall(J, ( member(J, Plain), nth1(J, Args, [V]), \+ ord_memberchk(V, T0) ), Fresh),
     ( Fresh == [] -> I = call(P, K, Args) ; I = fcall(Fresh, call(P, K, Args)) ),
     instr_vars(I, Vs),
     ord_union(T0, Vs, T).

@@ -267,13 +267,12 @@ bind_fresh(X, Ts0, D, R) :-
         bdd_and(Free, Link, R)
     ).
 
-% One binding of a solved form with the variables still fresh: X = Y takes the fresh
-% route when either side is fresh; a variable an equation names is fresh no more.
+% One binding X = t of a solved form with the variables still fresh: the fresh route when
+% X is (never for one of Ts: X = f(Y) binds Y to a part of X only); a variable an
+% equation names is fresh no more.
 fresh_pair(X-Ts, Fresh0-S0, Fresh-S) :-
     (   ord_memberchk(X, Fresh0), \+ ord_memberchk(X, Ts)
     ->  bind_fresh(X, Ts, S0, S)
-    ;   Ts = [Y], ord_memberchk(Y, Fresh0)
-    ->  bind_fresh(Y, [X], S0, S)
     ;   amgu(X, Ts, S0, S)
     ),
     ord_subtract(Fresh0, Ts, Fresh1),
@@ -292,9 +291,8 @@ sh_amgu_list(Eqs, S0, S) :-
 %
 %   As sh_amgu_list/3, given the variables Fresh that are free and unaliased
 %   in S0 (each of them is in no group of S0 but its own singleton): a
-%   binding of a variable of Fresh that no earlier equation names takes
+%   binding X-Ts whose X is of Fresh and named by no earlier equation takes
 %   sh_bind_fresh/4's exact route, so the result is at most sh_amgu_list/3's.
-%   For `X = Y` either side may be the fresh one.
 sh_amgu_list(Eqs, Fresh0, S0, S) :-
     check_list(Eqs, sh_amgu_list/4),
     maplist(check_equation, Eqs),
@@ -457,22 +455,29 @@ sh_call(Callee, Args, S0, S) :-
     check_args(Args, sh_call/4, N),
     call_(Callee, Args, N, [], sh_call/4, S0, S).
 
-%!  sh_call(+Callee, +Args, +Fresh, +S0, -S) is det.
+%!  sh_call(+Callee, +Args, +FreshArgs, +S0, -S) is det.
 %
-%   As sh_call/4, given the caller's variables Fresh that are free and
-%   unaliased in S0 (each in no group but its own singleton): an argument
-%   that is just such a variable is bound to its temporary by
-%   sh_bind_fresh/4, exactly and without a closure (an output argument at
-%   its first occurrence), so S is at most sh_call/4's result.
+%   As sh_call/4, given the positions FreshArgs (from 1) of the arguments
+%   that are a variable and nothing else, free and unaliased in S0 (in no
+%   group but its own singleton), such as an output argument at its first
+%   occurrence: each is bound to the callee's argument by sh_bind_fresh/4,
+%   exactly and without a closure, unless an earlier argument names it too.
+%   S is at most sh_call/4's result.
 %
-%   @error as sh_call/4.
-sh_call(Callee, Args, Fresh0, S0, S) :-
+%   @error as sh_call/4; type_error(integer, P) for a position that is not
+%   an integer.
+sh_call(Callee, Args, FreshArgs, S0, S) :-
     check_args(Args, sh_call/5, N),
-    check_vars(Fresh0, sh_call/5),
-    append(Args, Named0), sort(Named0, Named),
-    sort(Fresh0, Fresh1),
-    ord_intersection(Fresh1, Named, Fresh),       % a temporary is never taken as fresh
+    check_list(FreshArgs, sh_call/5),
+    maplist(must_be_position(sh_call/5), FreshArgs),
+    findall(I-V, ( nth1(I, Args, Vs), memberchk(I, FreshArgs), sort(Vs, [V]) ), Fresh),
     call_(Callee, Args, N, Fresh, sh_call/5, S0, S).
+
+must_be_position(Ctx, P) :-
+    (   integer(P) -> true
+    ;   var(P) -> throw(error(instantiation_error, context(Ctx, _)))
+    ;   throw(error(type_error(integer, P), context(Ctx, _)))
+    ).
 
 call_(Callee, Args, N, Fresh, Ctx, S0, S) :-
     (   ( S0 == 0 ; Callee == 0 )
@@ -482,13 +487,24 @@ call_(Callee, Args, N, Fresh, Ctx, S0, S) :-
     ;   temporaries(S0, Args, N, Ctx, Temps),
         place(Callee, N, Temps, Placed),
         bdd_or(S0, Placed, U0),
-        foldl(unify_temporary, Temps, Args, Fresh-U0, _-U1),
+        N1 is N + 1, numlist_from(1, N1, Is),
+        foldl(unify_temporary, Is, Temps, Args, Fresh-U0, _-U1),
         foldl(bdd_restrict_var, Temps, U1, U2),
         bdd_and_list(Temps, C),
         bdd_and(U2, C, S)
     ).
 
-unify_temporary(T, Vs, F0-S0, F-S) :- fresh_list_pair(T-Vs, F0-S0, F-S).
+% Fresh: Position-Variable for the whole arguments that are fresh variables; a variable
+% that an argument names is fresh no more.
+unify_temporary(I, T, Vs0, F0-S0, F-S) :-
+    sort(Vs0, Vs),
+    (   memberchk(I-Y, F0)
+    ->  bind_fresh(Y, [T], S0, S)
+    ;   amgu(T, Vs, S0, S)
+    ),
+    exclude(fresh_named(Vs), F0, F).
+
+fresh_named(Vs, _-V) :- ord_memberchk(V, Vs).
 
 unify_pattern(T, Vs, S0, S) :- amgu(T, Vs, S0, S).
 

@@ -13,7 +13,7 @@
             f_bind_fresh/4,       % +X, +Ts, +S0, -S
             f_project/3,          % +Live, +S0, -S
             f_call/4,             % +Callee, +Args, +S0, -S
-            f_call/5,             % +Callee, +Args, +Fresh, +S0, -S
+            f_call/5,             % +Callee, +Args, +FreshArgs, +S0, -S
             f_call_pattern/3      % +Args, +S0, -S
           ]).
 :- use_module(library(bdds)).
@@ -95,25 +95,27 @@ f_project(Live0, S, R) :-
 % the a(I) projected away.
 f_call(Callee, Args, S, R) :- f_call(Callee, Args, [], S, R).
 
-% Fresh: caller variables whose only group is their own; an argument that is just one of
-% them, not met before among the arguments, is bound to its temporary by f_bind_fresh/4.
+% FreshArgs: the positions of the arguments that are a variable alone whose only group is
+% its own; each is bound to its temporary by f_bind_fresh/4 unless an earlier argument
+% names it.
 f_call(_, _, _, [], []) :- !.
 f_call([], _, _, _, []) :- !.
-f_call(Callee, Args, Fresh, S, R) :-
+f_call(Callee, Args, FreshArgs, S, R) :-
     length(Args, N), findall(I, between(1, N, I), Is),
     maplist({N}/[G, H]>>( include({N}/[I]>>(I < N), G, G1),
                           maplist([I, a(J)]>>(J is I + 1), G1, H0), sort(H0, H) ), Callee, Renamed0),
     sort(Renamed0, Renamed),
     ord_union(S, Renamed, S1),
+    findall(I-V, ( member(I, FreshArgs), nth1(I, Args, [V]) ), Fresh),
     foldl(f_call_arg, Is, Args, Fresh-S1, _-S2),
     maplist([G, P]>>exclude([V]>>(V = a(_)), G, P), S2, R0),
     sort(R0, R).
 
 f_call_arg(I, Vs, Fr0-F0, Fr-F) :-
-    (   Vs = [Y], ord_memberchk(Y, Fr0) -> f_bind_fresh(Y, [a(I)], F0, F)
+    (   memberchk(I-Y, Fr0) -> f_bind_fresh(Y, [a(I)], F0, F)
     ;   f_amgu(a(I), Vs, F0, F)
     ),
-    ord_subtract(Fr0, Vs, Fr).
+    exclude({Vs}/[_-V]>>ord_memberchk(V, Vs), Fr0, Fr).
 
 f_call_pattern(_, [], []) :- !.
 f_call_pattern(Args, S, R) :-

@@ -90,7 +90,6 @@ test(amgu_list_fresh, [forall(case(U, Seed))]) :-
 
 fresh_step(X-Ts, Fr0-T0, Fr-T) :-
     (   ord_memberchk(X, Fr0), \+ ord_memberchk(X, Ts) -> f_bind_fresh(X, Ts, T0, T)
-    ;   Ts = [Y], Y \== X, ord_memberchk(Y, Fr0) -> f_bind_fresh(Y, [X], T0, T)
     ;   f_amgu(X, Ts, T0, T)
     ),
     ord_subtract(Fr0, Ts, Fr1), ord_del_element(Fr1, X, Fr).
@@ -137,14 +136,15 @@ test(calls_and_patterns, [forall(case(U, Seed))]) :-
     sh_call(FC, Args, F, R), f_call(C, Args, S, RS), same(R, RS, call(Seed, C, Args)),
     sh_call_pattern(Args, F, P), f_call_pattern(Args, S, PS), same(P, PS, call_pattern(Seed, Args)).
 
-% Arguments that are fresh variables of the caller (output arguments) bound exactly.
+% Arguments that are a fresh variable of the caller alone (outputs) bound exactly.
 test(calls_fresh, [forall(case(U, Seed))]) :-
     random_vars(U, 3, Fresh), fresh_family(U, Fresh, S, F),
     random_between(1, 3, N), Top is N - 1, numlist(0, Top, Args0),
     random_family(Args0, C), family_function(C, FC),
     length(Args, N), maplist({U, Fresh}/[A]>>random_arg(U, Fresh, A), Args),
-    sh_call(FC, Args, Fresh, F, R), f_call(C, Args, Fresh, S, RS),
-    same(R, RS, call_fresh(Seed, C, Args, Fresh, S)),
+    findall(I, ( nth1(I, Args, [V]), ord_memberchk(V, Fresh) ), FreshArgs),
+    sh_call(FC, Args, FreshArgs, F, R), f_call(C, Args, FreshArgs, S, RS),
+    same(R, RS, call_fresh(Seed, C, Args, FreshArgs, S)),
     sh_call(FC, Args, F, A), assertion(sh_leq(R, A)).
 
 % Half the time one fresh variable alone (it may be met twice), else any variables.
@@ -217,6 +217,14 @@ test(terms_fresh, [forall(fresh_unification(T1, T2, Numbering, Want))]) :-
         sh_unify(T1, T2, Numbering, I, A), assertion(sh_leq(S, A)),
         sh_equations(T1, T2, Numbering, Eqs), sh_amgu_list(Eqs, [3, 2, 1, 0], I, S1), assertion(S1 == S)
     ).
+
+% X = f(Y, Y) with Y fresh and X not unifies two parts of X, which may merge two of X's
+% run-time variables: the amgu, not Y's fresh route (which would drop the group of both).
+test(fresh_only_on_the_left) :-
+    sh_from_groups([[0, 2], [0, 3], [1]], S0),
+    sh_unify(X, f(Y, Y), [X-0, Y-1], [1], S0, S), sh_unify(X, f(Y, Y), [X-0, Y-1], S0, A),
+    assertion(S == A),
+    sh_groups(S, Gs), assertion(memberchk([0, 1, 2, 3], Gs)).
 
 test(numbered_twice) :-
     sh_init([0, 1, 2, 3], I),
@@ -302,6 +310,7 @@ bad_call(sh_project_below(a, 1, _), type_error(integer, a), sh_project_below/3).
 bad_call(sh_amgu_list([foo], 1, _), domain_error(sharing_equation, foo), sh_amgu_list/3).
 bad_call(sh_amgu_list([], [x], 1, _), type_error(integer, x), sh_amgu_list/4).
 bad_call(sh_call(1, [[0]], [a], 1, _), type_error(integer, a), sh_call/5).
+bad_call(sh_call(1, [[0]], [_], 1, _), instantiation_error, sh_call/5).
 bad_call(sh_bind_fresh(0, [128], 1, _), domain_error(bdd_variable, 128), sh_bind_fresh/4).
 bad_call(sh_unify(_, a, [], [_], 1, _), instantiation_error, sh_unify/6).
 bad_call(sh_from_groups([[0], [a]], _), type_error(integer, a), sh_from_groups/2).
