@@ -80,10 +80,6 @@ bddPair* negation(kernel& k) {
 struct closure_memo {
     std::unordered_map<int, bdd> up;
     std::unordered_map<std::uint64_t, bdd> join;
-    void clear() {  // before the next call, and before a bdd_done
-        up.clear();
-        join.clear();
-    }
 };
 
 struct cofactors2 {
@@ -122,8 +118,9 @@ bdd upclose(const bdd& f, closure_memo& m) {
     return r;
 }
 
-bdd down(kernel& k, const bdd& f, closure_memo& m) {
-    m.clear();
+// The memo is the call's own: a map kept across calls would clear all the buckets it ever grew.
+bdd down(kernel& k, const bdd& f) {
+    closure_memo m;
     bddPair* neg = negation(k);
     return bdd_veccompose(upclose(bdd_veccompose(f, neg), m), neg);
 }
@@ -226,7 +223,6 @@ replay_result replay_buddy(const trace_file& t, int nodes, int cache, bool resta
     prepare(k, t);
     long collections = 0;
     std::unordered_map<int, std::uint64_t> memo;
-    closure_memo closures;
     const double start = cpu_seconds();
     for (std::size_t i = 0; i < t.calls.size(); ++i) {
         const trace_call& c = t.calls[i];
@@ -240,7 +236,6 @@ replay_result replay_buddy(const trace_file& t, int nodes, int cache, bool resta
                 res.peak_nodes = std::max<long>(res.peak_nodes, bdd_getnodenum());
                 const double before = cpu_seconds();
                 if (hashes != nullptr) memo.clear();
-                closures.clear();
                 if (restart) {
                     k.drop_all();
                     collections += buddy_collections();
@@ -304,7 +299,7 @@ replay_result replay_buddy(const trace_file& t, int nodes, int cache, bool resta
                 value = bdd_imp(f, bdd_ithvar(c.v)) == bddtrue ? 1 : 0;
                 break;
             case trace_op::down:
-                r = down(k, f, closures);
+                r = down(k, f);
                 break;
         }
         if (!c.result_is_ref) {
@@ -337,7 +332,6 @@ replay_result replay_buddy(const trace_file& t, int nodes, int cache, bool resta
     // The reset of the full store, as a bdd_start after the last call would make it. Dropping
     // the references alone would leave the collection to the next calls, so one kernel also
     // collects (bdd_gbc also empties BuDDy's caches, as initRep empties ours).
-    closures.clear();  // the last bdd_down's memo: no function of the file is kept past here
     const double before = cpu_seconds();
     if (restart) {
         k.drop_all();
