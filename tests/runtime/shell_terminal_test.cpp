@@ -57,21 +57,30 @@ bool read_until(int fd, std::string& out, std::size_t size) {
     return true;
 }
 
-// A conversation: each line is typed only once the shell has written what comes before it,
-// so a prompt left in a buffer shows as a hang.
-TEST(ShellTerminal, PromptsOnATerminal) {
+// Starts the shell on a new pseudo-terminal that gives lines and ^D as a terminal does, but
+// neither echoes nor turns "\n" into "\r\n"; with signals, ^C is SIGINT to the shell. Returns
+// the child's pid (negative when forkpty failed) and the terminal's fd in fd.
+pid_t shell_on_terminal(int& fd, bool signals) {
     termios raw{};
     cfmakeraw(&raw);
-    raw.c_lflag |= ICANON;  // lines and ^D as a terminal gives them, but no echo and no "\r\n"
+    raw.c_lflag |= ICANON | (signals ? ISIG : 0);
+    raw.c_cc[VINTR] = 3;
     raw.c_cc[VEOF] = 4;
     raw.c_cc[VMIN] = 1;
-    int fd = -1;
     const pid_t pid = forkpty(&fd, nullptr, &raw, nullptr);
-    ASSERT_GE(pid, 0);
     if (pid == 0) {
         execl(BDDS_SHELL, "bdds", static_cast<char*>(nullptr));
         _exit(127);
     }
+    return pid;
+}
+
+// A conversation: each line is typed only once the shell has written what comes before it,
+// so a prompt left in a buffer shows as a hang.
+TEST(ShellTerminal, PromptsOnATerminal) {
+    int fd = -1;
+    const pid_t pid = shell_on_terminal(fd, false);
+    ASSERT_GE(pid, 0);
     const struct {
         const char* shown;
         const char* typed;
@@ -106,19 +115,9 @@ TEST(ShellTerminal, PromptsOnATerminal) {
 // typed at the prompt it ends the shell. The call is a renaming whose result doubles with
 // each of 60 pairs of variables: it would not end.
 TEST(ShellTerminal, CtrlCEndsTheQueryThenTheShell) {
-    termios raw{};
-    cfmakeraw(&raw);
-    raw.c_lflag |= ICANON | ISIG;  // ^C is SIGINT to the shell, as on a terminal
-    raw.c_cc[VINTR] = 3;
-    raw.c_cc[VEOF] = 4;
-    raw.c_cc[VMIN] = 1;
     int fd = -1;
-    const pid_t pid = forkpty(&fd, nullptr, &raw, nullptr);
+    const pid_t pid = shell_on_terminal(fd, true);
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        execl(BDDS_SHELL, "bdds", static_cast<char*>(nullptr));
-        _exit(127);
-    }
     // (x1 ∧ x2) ∨ (x3 ∧ x4) ∨ ..., one pair a line, then renamed so each pair's halves are far apart.
     std::vector<std::string> lines;
     std::string map = "m(";
