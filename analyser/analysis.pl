@@ -94,8 +94,14 @@ analyse(source(Mod, Items0, ReadDiags), Opts0, analysis(Mod, Preds, Diags, stats
     foldl(solve_domain(Opts0, Mod, Uses, Table, Order), Doms, Solved, []-0, CDiags-It),
     Solved = [s(_, _, NC)|_],
     results(Order, Solved, Preds0),
-    exclude([pred(K, _, _, _)]>>gnd_aux_key(K), Preds0, Preds),
+    exclude(aux_pred, Preds0, Preds),
     append(ReadDiags, CDiags, Diags).
+
+% A predicate named [] (not an atom) is the file's own.
+aux_pred(pred(K, _, _, _)) :-
+    ( K = _:N/_ -> true ; K = N/_ ),
+    atom(N),
+    gnd_aux_key(K).
 
 % One domain's fixpoint: s(Domain, Values, Clauses). A compile report that an earlier
 % domain has made is not repeated.

@@ -81,7 +81,8 @@ print_fact(D, M, pred(Key, A, V, Info)) :-
     ;   Info == too_wide -> append(Facts0, [too_wide], Facts)
     ;   Facts = Facts0
     ),
-    format("~q.~n", [analysis(KM:N/A, Facts)]).
+    key_text(KM:N/A, Text),
+    format("analysis(~w,~q).~n", [Text, Facts]).
 
 facts(pos, A, F, _, [ground(G), paths(Ps)]) :-
     gnd_ground_args(F, A, G),
@@ -102,8 +103,26 @@ signed_paths(F, Ps) :-
     pos_paths(F, Ps0),
     maplist(maplist([V-B, P]>>( B =:= 1 -> P is V + 1 ; P is -(V + 1) )), Ps0, Ps).
 
-key_text(M:N/A, T) :- !, format(atom(T), '~q:~q/~d', [M, N, A]).
-key_text(N/A, T) :- format(atom(T), '~q/~d', [N, A]).
+% Name/Arity as writeq would write it where every operator is known, so that it reads
+% back wherever it is read: an operator or a symbol atom in parentheses, `(#=)/2`.
+key_text(M:N/A, T) :- !,
+    operand_text(M, MT), operand_text(N, NT),
+    format(atom(T), '~w:~w/~d', [MT, NT, A]).
+key_text(N/A, T) :-
+    operand_text(N, NT),
+    format(atom(T), '~w/~d', [NT, A]).
+
+operand_text(N, T) :-
+    format(atom(Q), '~q', [N]),
+    (   atom(N), ( current_op(_, _, N) ; symbol_atom(Q) ; memberchk(N, [!, ;, '|']) )
+    ->  format(atom(T), '(~w)', [Q])
+    ;   T = Q
+    ).
+
+symbol_atom(Q) :-
+    atom_chars(Q, Cs),
+    Cs \== [],
+    forall(member(C, Cs), sub_atom('#$&*+-./:<=>?@^~\\', _, 1, _, C)).
 
 note(closed, 0, _, ' (never succeeds)') :- !.
 note(closed, _, _, '') :- !.

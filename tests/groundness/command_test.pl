@@ -58,7 +58,7 @@ test(one_line_per_predicate_in_source_order) :-
                        "greeting/3: ground on success: [1]",
                        "name/3: ground on success: [1]",
                        "first/2: ground on success: []",
-                       "===>/2: ground on success: []",
+                       "(===>)/2: ground on success: []",
                        "member_of/2: ground on success: []",
                        "last_of/2: ground on success: []",
                        "big/1: ground on success: [1]",
@@ -171,6 +171,20 @@ test(prolog_format_reads_back) :-
     length(Facts, 12),
     run_analyser(['--format=prolog', File], [First|_], _, 0),
     assertion(term_string(analysis(control:keys/1, [ground([1]), paths([[1]])]), First)).
+
+% Names print so that they read back, in text and in Prolog format: operators and symbol
+% atoms in parentheses (`table` is a prefix operator), quotes where needed.
+test(names_read_back) :-
+    program_file(read_names, File),
+    Want = [(#=)/2, (table)/1, (+)/1, 'hello world'/1, []/1, '[]'/1],
+    run_analyser([File], Out, _, 0),
+    maplist([L, K]>>( sub_string(L, B, _, _, ": ground"), !, sub_string(L, 0, B, _, KS),
+                      term_string(K, KS) ), Out, Keys),
+    assertion(Keys =@= Want),
+    assertion(Out = ["(#=)/2: ground on success: []"|_]),
+    run_analyser(['--format=prolog', File], Out2, _, 0),
+    maplist([L, K]>>term_string(analysis(user:K, _), L), Out2, Keys2),
+    assertion(Keys2 =@= Want).
 
 test(reader_missing_include_no_claims) :-
     program_file('reader/missing_include', File),
