@@ -17,15 +17,14 @@ library_source(L, File) :-
 defined(File, Texts) :-
     use_module(File),
     module_property(M, file(File)),
-    findall(T, ( current_predicate(M:N/A), N \== '$autoload',
-                 functor(H, N, A), \+ predicate_property(M:H, imported_from(_)),
-                 format(string(T), "~q/~d", [N, A]) ),
+    findall(N/A, ( current_predicate(M:N/A), N \== '$autoload',
+                   functor(H, N, A), \+ predicate_property(M:H, imported_from(_)) ),
             Texts0),
     sort(Texts0, Texts).
 
 printed(Lines, Keys) :-
     findall(K, ( member(Li, Lines), sub_string(Li, B, _, _, ": ground on success: ["),
-                 sub_string(Li, 0, B, _, K) ),
+                 sub_string(Li, 0, B, _, KS), term_string(K, KS) ),
             Keys0),
     sort(Keys0, Keys).
 
