@@ -441,17 +441,8 @@ struct trace_domain {
 bool trace_report(const options& opt, const trace_domain& domain) {
     const std::string& where = domain.where;
     std::printf("\n### %s (%s)\n\n", domain.title, where.c_str());
-    std::vector<trace_file> files;
-    for (const std::string& p : trace_paths(where)) {
-        std::string why;
-        files.emplace_back();
-        if (!load_trace(p, files.back(), why)) {
-            std::printf("FAIL: %s\n", why.c_str());
-            std::fflush(stdout);
-            return false;
-        }
-    }
-    if (files.empty()) {
+    const std::vector<std::string> paths = trace_paths(where);
+    if (paths.empty()) {
         std::printf("skipped: no traces at %s (record them with bench/record_traces.sh%s)\n", where.c_str(),
                     domain.summary == std::string("traces") ? "" : " --domain=sharing");
         std::fflush(stdout);
@@ -476,57 +467,81 @@ bool trace_report(const options& opt, const trace_domain& domain) {
     engines[1].run = [=](const trace_file& t) { return replay_buddy(t, nodes, cache, false); };
     engines[2].label = "BuDDy 64K nodes + GC, bdd_done + bdd_init at each bdd_start";
     engines[2].run = [=](const trace_file& t) { return replay_buddy(t, nodes, cache, true); };
-    // Untimed, first: every result as a function, hashed from its graph, must agree between
-    // bdds and each BuDDy row (the slot map alone only sees results that meet again).
-    std::string hash_check;
-    for (const trace_file& t : files) {
-        std::vector<std::uint64_t> ours, kept, restart;
-        replay_bdds(t, &ours);
-        replay_buddy(t, nodes, cache, false, &kept);
-        replay_buddy(t, nodes, cache, true, &restart);
-        for (const std::vector<std::uint64_t>* theirs : {&kept, &restart}) {
-            std::size_t k = 0;
-            while (k < ours.size() && k < theirs->size() && ours[k] == (*theirs)[k]) ++k;
-            if ((k < ours.size() || k < theirs->size()) && hash_check.empty()) {
-                long line = 0;  // the k-th call whose result has a slot
-                for (const trace_call& c : t.calls)
-                    if (c.sr >= 0 && c.expect == trace_expect::equal && k-- == 0) {
-                        line = c.line;
-                        break;
-                    }
-                hash_check = t.name + ", line " + std::to_string(line) + ": not the same function in both";
-            }
-        }
-    }
     const int rounds = opt.check_only ? 1 : opt.reps;
     for (engine& e : engines) {
-        e.seconds.assign(files.size(), {});
-        e.resets.assign(files.size(), {});
+        e.seconds.assign(paths.size(), {});
+        e.resets.assign(paths.size(), {});
         e.starts.assign(static_cast<std::size_t>(rounds), 0.0);
-        e.file_peak.assign(files.size(), 0);
+        e.file_peak.assign(paths.size(), 0);
     }
-    for (int r = 0; r < rounds; ++r)
-        for (std::size_t fi = 0; fi < files.size(); ++fi)
+    // What the tables need of a file once it is dropped.
+    struct file_summary {
+        std::string name;
+        std::size_t calls = 0;
+    };
+    std::vector<file_summary> files;
+    long recorded = 0, errors = 0, printing = 0;
+    std::string hash_check;
+    // A file at a time: loaded, checked, timed, dropped, so memory holds one trace however
+    // many there are (the sharing traces of 42 files take over 14 GB loaded at once).
+    for (std::size_t fi = 0; fi < paths.size(); ++fi) {
+        trace_file t;
+        std::string why;
+        if (!load_trace(paths[fi], t, why)) {
+            std::printf("FAIL: %s\n", why.c_str());
+            std::fflush(stdout);
+            return false;
+        }
+        files.push_back({t.name, t.calls.size()});
+        recorded += t.recorded, errors += t.errors, printing += t.printing;
+        // Untimed, first: every result as a function, hashed from its graph, must agree between
+        // bdds and each BuDDy row (the slot map alone only sees results that meet again).
+        {
+            std::vector<std::uint64_t> ours, kept, restart;
+            replay_bdds(t, &ours);
+            replay_buddy(t, nodes, cache, false, &kept);
+            replay_buddy(t, nodes, cache, true, &restart);
+            for (const std::vector<std::uint64_t>* theirs : {&kept, &restart}) {
+                std::size_t k = 0;
+                while (k < ours.size() && k < theirs->size() && ours[k] == (*theirs)[k]) ++k;
+                if ((k < ours.size() || k < theirs->size()) && hash_check.empty()) {
+                    long line = 0;  // the k-th call whose result has a slot
+                    for (const trace_call& c : t.calls)
+                        if (c.sr >= 0 && c.expect == trace_expect::equal && k-- == 0) {
+                            line = c.line;
+                            break;
+                        }
+                    hash_check =
+                        t.name + ", line " + std::to_string(line) + ": not the same function in both";
+                }
+            }
+        }
+        for (int r = 0; r < rounds; ++r)
             for (std::size_t k = 0; k < engines.size(); ++k) {  // the order flips from file to file
                 engine& e = engines[(r + fi) % 2 ? engines.size() - 1 - k : k];
                 if (!opt.entry.empty() && e.label.find(opt.entry) == std::string::npos)
                     continue;  // profiling
-                const replay_result res = e.run(files[fi]);
+                const replay_result res = e.run(t);
                 e.seconds[fi].push_back(res.seconds);
                 e.resets[fi].push_back(res.reset_seconds);
                 e.starts[static_cast<std::size_t>(r)] += res.start_seconds;
-                if (res.mismatches > 0 && e.mismatches == 0)
-                    e.first = files[fi].name + ", " + res.first_mismatch;
+                if (res.mismatches > 0 && e.mismatches == 0) e.first = t.name + ", " + res.first_mismatch;
                 e.mismatches += res.mismatches;
                 e.peak = std::max(e.peak, res.peak_nodes);
                 e.file_peak[fi] = std::max(e.file_peak[fi], res.peak_nodes);
                 e.collections = std::max(e.collections, res.collections);
             }
-    long calls = 0, recorded = 0, errors = 0, printing = 0;
-    for (const trace_file& t : files) {
-        calls += static_cast<long>(t.calls.size());
-        recorded += t.recorded, errors += t.errors, printing += t.printing;
+        if (!opt.check_only) {  // a long replay shows where it is
+            std::fprintf(
+                stderr, "%s: %zu of %zu, %s, %zu calls, bdds/BuDDy %s\n", domain.summary, fi + 1,
+                paths.size(), t.name.c_str(), t.calls.size(),
+                engines[0].seconds[fi].empty() || engines[1].seconds[fi].empty()
+                    ? "-"
+                    : fixed(median(engines[0].seconds[fi]) / median(engines[1].seconds[fi]), 2).c_str());
+        }
     }
+    long calls = 0;
+    for (const file_summary& t : files) calls += static_cast<long>(t.calls);
     bool ok = hash_check.empty();
     for (const engine& e : engines) ok = ok && e.mismatches == 0;
     auto check_text = [&](const engine& e) {
@@ -578,7 +593,7 @@ bool trace_report(const options& opt, const trace_domain& domain) {
     std::vector<std::size_t> order(files.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return files[a].calls.size() > files[b].calls.size(); });
+              [&](std::size_t a, std::size_t b) { return files[a].calls > files[b].calls; });
     auto peak_of = [&](std::size_t fi) { return engines[0].file_peak[fi]; };
     const std::size_t largest = *std::max_element(
         order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return peak_of(a) < peak_of(b); });
@@ -595,7 +610,7 @@ bool trace_report(const options& opt, const trace_domain& domain) {
         long n = 0, peak = 0;
         double t[3] = {0, 0, 0}, z[3] = {0, 0, 0};
         for (std::size_t fi : which) {
-            n += static_cast<long>(files[fi].calls.size());
+            n += static_cast<long>(files[fi].calls);
             peak = std::max(peak, peak_of(fi));
             for (std::size_t k = 0; k < 3; ++k) {
                 t[k] += median(engines[k].seconds[fi]);
