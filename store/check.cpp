@@ -20,7 +20,7 @@ namespace {
 void check_store() {
     std::set<std::tuple<int, bdd, bdd>> seen;
     long in_chains = 0;
-    for (std::uint32_t b = 0; b < UNIQUE_TABLE_SIZE; ++b) {
+    for (std::uint32_t b = 0; b < unique_buckets; ++b) {
         for (bdd r = unique_table[b]; r != 0; r = node_at(r).next) {
             if (IS_TERMINAL(r) || !is_live(r)) broken("chain holds a dead reference", r);
             const node& n = node_at(r);
@@ -38,7 +38,13 @@ void check_store() {
         }
     }
     if (in_chains != nodes_in_use()) broken("a record is in no chain", 0);
-    if (unique_filter_on != (pool_count > kFilterFromPools)) broken("filter kept at the wrong store size", 0);
+    const bool grown = unique_grown_mask != 0;  // past kGrowFromPools pools, unless memory ran out
+    if (grown && (pool_count <= kGrowFromPools || unique_buckets != unique_grown_mask + 1 ||
+                  unique_buckets < 2 * static_cast<std::uint64_t>(pool_count) * POOL_SIZE))
+        broken("table grown to the wrong size", 0);
+    if (!grown && unique_buckets != UNIQUE_TABLE_SIZE) broken("fixed table of the wrong size", 0);
+    if (unique_filter_on != (pool_count > kFilterFromPools && !grown))
+        broken("filter kept at the wrong store size", 0);
     if (pool_count == 0 && (curr_pool != nullptr || curr_pool_ptr != nullptr))
         broken("empty store has a pool", 0);
 }

@@ -11,7 +11,12 @@
 
 namespace bdds {
 
-bdd unique_table[UNIQUE_TABLE_SIZE];
+namespace {
+bdd fixed_table[UNIQUE_TABLE_SIZE];
+}
+bdd* unique_table = fixed_table;
+std::uint32_t unique_buckets = UNIQUE_TABLE_SIZE;
+std::uint32_t unique_grown_mask;
 std::uint64_t unique_filter[UNIQUE_TABLE_SIZE][kFilterWords];
 bool unique_filter_on;
 pool* curr_pool;
@@ -48,16 +53,47 @@ void link_node(std::uint32_t b, bdd r, node* n) {
     head = r;
 }
 
-// Every node of the full pools 1..pool_count-1 (the newest pool is empty) into the buckets of
-// the larger store (see bucket_of) and into the filter.
-void build_filter() {
-    std::memset(unique_table, 0, sizeof unique_table);
-    unique_filter_on = true;
+// Every node of the full pools 1..pool_count-1 (the newest pool is empty) into the buckets
+// that bucket_of now gives, and into the filter when it is on.
+void relink_all() {
+    std::memset(unique_table, 0, sizeof(bdd) * unique_buckets);
     for (int k = 1; k < pool_count; ++k)
         for (std::uint32_t slot = 0; slot < POOL_SIZE; ++slot) {
             node& n = pool_table[k]->records[slot];
             link_node(bucket_of(n.value, n.tr, n.fa), reference(static_cast<std::uint32_t>(k), slot), &n);
         }
+}
+
+void build_filter() {
+    unique_filter_on = true;
+    relink_all();
+}
+
+// At least two buckets a record of the pools taken so far, a power of two: past the fixed
+// table, a new table on every doubling, all nodes moved into it. Without the memory for it the
+// store keeps the table it has: longer chains, the same nodes.
+void grow_table() {
+    const std::uint64_t records = 2 * static_cast<std::uint64_t>(pool_count) * POOL_SIZE;
+    if (unique_grown_mask != 0 && unique_buckets >= records) return;
+    int bits = 17;
+    while ((std::uint64_t{1} << bits) < records) ++bits;
+    bdd* grown = static_cast<bdd*>(std::malloc(sizeof(bdd) << bits));
+    if (grown == nullptr) return;
+    if (unique_table != fixed_table) std::free(unique_table);
+    unique_table = grown;
+    unique_buckets = std::uint32_t{1} << bits;
+    unique_grown_mask = unique_buckets - 1;
+    unique_filter_on = false;
+    relink_all();
+}
+
+// Back to the fixed table, empty, for the next store.
+void drop_grown_table() {
+    std::free(unique_table);
+    unique_table = fixed_table;
+    unique_buckets = UNIQUE_TABLE_SIZE;
+    unique_grown_mask = 0;
+    std::memset(fixed_table, 0, sizeof fixed_table);
 }
 }  // namespace
 
@@ -78,7 +114,10 @@ node* alloc_node(int var, bdd tr, bdd fa) {
         curr_pool_end_ptr = p->records + POOL_SIZE;
         ++pool_count;
         pool_table[pool_count] = p;
-        if (pool_count == kFilterFromPools + 1) build_filter();
+        if (pool_count > kGrowFromPools)
+            grow_table();
+        else if (pool_count == kFilterFromPools + 1)
+            build_filter();
     }
     node* n = curr_pool_ptr++;
     n->value = var;
@@ -115,12 +154,12 @@ bdd make_node(int var, bdd tr, bdd fa) {
             r = n.next;
         }
     }
-    const bool filter_was_on = unique_filter_on;
+    const int pools_before = pool_count;
     node* n = alloc_node(var, tr, fa);
     const bdd r =
         reference(static_cast<std::uint32_t>(pool_count), static_cast<std::uint32_t>(n - curr_pool->records));
-    // Taking a new pool may have built the filter, which moves every node to another bucket.
-    link_node(filter_was_on == unique_filter_on ? b : bucket_of(var, tr, fa), r, n);
+    // Taking a new pool may have built the filter or grown the table, moving every node.
+    link_node(pools_before == pool_count ? b : bucket_of(var, tr, fa), r, n);
     return r;
 }
 
@@ -136,8 +175,12 @@ constexpr int kClearByNodes = static_cast<int>(UNIQUE_TABLE_SIZE / 8);
 static_assert(kClearByNodes < kFilterFromPools * static_cast<int>(POOL_SIZE));
 
 void clear_unique_table() {
+    if (unique_table != fixed_table) {
+        drop_grown_table();
+        return;
+    }
     if (nodes_in_use() > kClearByNodes) {
-        std::memset(unique_table, 0, sizeof unique_table);
+        std::memset(fixed_table, 0, sizeof fixed_table);
         unique_filter_on = false;
         return;
     }

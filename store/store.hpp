@@ -36,7 +36,11 @@ struct pool {
     pool* link;
 };
 
-extern bdd unique_table[UNIQUE_TABLE_SIZE];
+// The bucket heads: the fixed table of UNIQUE_TABLE_SIZE while the store is small, and a
+// table grown with the store past kGrowFromPools pools (see bucket_of); unique_buckets is
+// the length of the one in use.
+extern bdd* unique_table;
+extern std::uint32_t unique_buckets;
 
 // Beside each bucket, 256 bits with two bits set for each node of its chain (chosen by a
 // hash of the key): a key whose bits are not both set is in no chain, so making a new node
@@ -82,6 +86,12 @@ inline bdd reference(std::uint32_t pool, std::uint32_t slot) { return pool << 16
 inline node& node_at(bdd r) { return pool_table[pool_of(r)]->records[slot_of(r)]; }
 inline int top_of(bdd f) { return node_at(f).value; }  // f must be a node
 
+// Past kGrowFromPools pools the fixed table's chains grow long (25 links at 1.6 million
+// nodes, walked for every node found again), so the store moves to a power-of-two table of at
+// least two buckets a record, doubled as pools are added; its chains then need no filter.
+constexpr int kGrowFromPools = 2;
+extern std::uint32_t unique_grown_mask;  // unique_buckets - 1 once grown, else 0
+
 // The bucket of (var, tr, fa) in unique_table; make_node and check_store both use it.
 // A store of one pool scales the variable by 512, so that the 128 variables lie 512 buckets
 // apart: with var + 2 fa + tr, a conjunction over ascending variables, each node one
@@ -89,8 +99,11 @@ inline int top_of(bdd f) { return node_at(f).value; }  // f must be a node
 // chain links a make_node, 0.82 with the scaling). A larger store has the filter, which
 // spares a new node its walk, and there those shared buckets keep the table's and the
 // filter's lines warm (the Pos stream runs a third slower scaled), so it takes the sum; its
-// nodes move when the filter is built.
+// nodes move when the filter is built. A grown table scales the variable as one pool does (the
+// plain sum doubles the sharing traces' time, a multiplicative hash costs the Pos stream 20%).
 inline std::uint32_t bucket_of(int var, bdd tr, bdd fa) {
+    if (unique_grown_mask != 0) [[unlikely]]
+        return (static_cast<std::uint32_t>(var) * 512u + 2 * fa + tr) & unique_grown_mask;
     const std::uint32_t scale = unique_filter_on ? 1u : 512u;
     return (static_cast<std::uint32_t>(var) * scale + 2 * fa + tr) % UNIQUE_TABLE_SIZE;
 }

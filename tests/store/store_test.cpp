@@ -113,6 +113,29 @@ TEST(Store, BucketFilterOnceTheStoreOutgrowsItsFirstPools) {
     }
 }
 
+TEST(Store, TableGrowsPastItsFirstPoolsAndShrinksAtReset) {
+    initRep();
+    // The third pool moves every node into a grown table, the fifth into one twice as large.
+    const std::vector<bdd> made = make_new_nodes(4 * static_cast<int>(POOL_SIZE) + 1);
+    EXPECT_EQ(pool_count, 5);
+    EXPECT_GE(unique_buckets, 10u * POOL_SIZE);
+    EXPECT_FALSE(unique_filter_on);
+    check_store();  // every node in the bucket bucket_of gives, none lost or doubled
+    const int count = nodes_in_use();
+    for (std::size_t i = 0; i < made.size(); i += 31) {
+        const node& n = node_at(made[i]);
+        ASSERT_EQ(make_node(n.value, n.tr, n.fa), made[i]) << "found in the grown table";
+    }
+    EXPECT_EQ(nodes_in_use(), count);
+    initRep();
+    EXPECT_EQ(unique_buckets, UNIQUE_TABLE_SIZE);
+    // The next store starts on an empty fixed table and grows again as the first did.
+    const std::vector<bdd> again = make_new_nodes(2 * static_cast<int>(POOL_SIZE) + 1);
+    EXPECT_EQ(pool_count, 3);
+    check_store();
+    EXPECT_EQ(make_node(node_at(again[7]).value, node_at(again[7]).tr, node_at(again[7]).fa), again[7]);
+}
+
 TEST(Store, MakingNodesAllocatesOnlyPools) {
     initRep();
     const std::vector<bdd> kids = make_new_nodes(300);

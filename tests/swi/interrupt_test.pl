@@ -38,24 +38,36 @@ spread_build(I, F0, F) :-
     bdd_variable(I, X), J is I + 64, bdd_variable(J, Y), bdd_and(X, Y, C), bdd_or(F0, C, F1),
     I1 is I + 1, spread_build(I1, F1, F).
 
-% Big: the disjunction of 20 spread pairs, and x127 (below every node of it): 2^20 nodes.
+% (x100 ∨ x101) ∧ (x102 ∨ x103) ∧ ...: K clauses below every variable of the spread pairs.
+clauses(K, T) :- clauses(0, K, 1, T).
+clauses(K, K, T, T) :- !.
+clauses(I, K, T0, T) :-
+    A is 100 + 2*I, B is A + 1,
+    bdd_variable(A, X), bdd_variable(B, Y), bdd_or(X, Y, C), bdd_and(T0, C, T1),
+    I1 is I + 1, clauses(I1, K, T1, T).
+
+% Big: the disjunction of 22 spread pairs, and x127 (below every node of it): 2^22 nodes.
+% BigT: Big and 13 clauses, each of whose variables a projection quantifies away remakes
+% every node of Big (a store that finds its nodes fast makes 2^22 nodes in well under 0.5 s).
 setup_fixtures :-
     retractall(fixture(_, _)),
     bdd_start,
-    pairs(20, G20), spread(20, M20), M20 =.. [m|To],
-    length(Dropped, 86), maplist(=(-1), Dropped), append([To, Dropped, [127]], ToAnd127),
+    pairs(22, G22), spread(22, M22), M22 =.. [m|To],
+    length(Dropped, 82), maplist(=(-1), Dropped), append([To, Dropped, [127]], ToAnd127),
     MapAnd127 =.. [m|ToAnd127],
-    bdd_variable(127, X127), bdd_and(G20, X127, G20And127), bdd_rename(G20And127, MapAnd127, Big),
+    bdd_variable(127, X127), bdd_and(G22, X127, G22And127), bdd_rename(G22And127, MapAnd127, Big),
+    clauses(13, T), bdd_and(Big, T, BigT),
     pairs(60, G60), spread(60, M60),
     pairs(5, Small),
-    assertz(fixture(big, Big)), assertz(fixture(g60, G60-M60)), assertz(fixture(small, Small)).
+    assertz(fixture(big, Big)), assertz(fixture(bigt, BigT)), assertz(fixture(g60, G60-M60)),
+    assertz(fixture(small, Small)).
 
 % The long goals: each would run for seconds or much longer.
 long_goal(and_or, spread_build(_)).
 long_goal(rename, bdd_rename(G, M, _)) :- fixture(g60, G-M).
 long_goal(down, bdd_down(F, _)) :- fixture(big, F).
-long_goal(project, bdd_proj_onto_exists(F, Keep, _)) :-  % x127 goes: every node is made again
-    fixture(big, F), numlist(0, 126, Keep).
+long_goal(project, bdd_proj_onto_exists(F, Keep, _)) :-  % 26 variables go, then x127
+    fixture(bigt, F), numlist(0, 99, Keep).
 long_goal(print, interrupt_test:print_to_null(F)) :- fixture(big, F).
 
 print_to_null(F) :-
