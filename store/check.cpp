@@ -32,8 +32,6 @@ void check_store() {
             }
             if (bucket_of(n.value, n.tr, n.fa) != b) broken("node in the wrong bucket", r);
             if (!seen.emplace(n.value, n.tr, n.fa).second) broken("duplicate node", r);
-            if (unique_filter_on && !filter_has(unique_filter[b], filter_bit(n.value, n.tr, n.fa)))
-                broken("node missing from its bucket's filter", r);
             if (++in_chains > nodes_in_use()) broken("chains longer than the store", r);
         }
     }
@@ -43,8 +41,6 @@ void check_store() {
                   unique_buckets < 2 * static_cast<std::uint64_t>(pool_count) * POOL_SIZE))
         broken("table grown to the wrong size", 0);
     if (!grown && unique_buckets != UNIQUE_TABLE_SIZE) broken("fixed table of the wrong size", 0);
-    if (unique_filter_on != (pool_count > kFilterFromPools && !grown))
-        broken("filter kept at the wrong store size", 0);
     if (pool_count == 0 && (curr_pool != nullptr || curr_pool_ptr != nullptr))
         broken("empty store has a pool", 0);
 }

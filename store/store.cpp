@@ -17,8 +17,6 @@ bdd fixed_table[UNIQUE_TABLE_SIZE];
 bdd* unique_table = fixed_table;
 std::uint32_t unique_buckets = UNIQUE_TABLE_SIZE;
 std::uint32_t unique_grown_mask;
-std::uint64_t unique_filter[UNIQUE_TABLE_SIZE][kFilterWords];
-bool unique_filter_on;
 pool* curr_pool;
 node* curr_pool_ptr;
 node* curr_pool_end_ptr;
@@ -36,25 +34,15 @@ void poll_host() {
 namespace {
 int pool_limit = kMaxPools;
 
-// A bucket's first node starts its words afresh: what is left there from before a reset goes.
-void filter_add(std::uint32_t b, const filter_key& bit, bool first) {
-    std::uint64_t* words = unique_filter[b];
-    if (first)
-        for (int w = 0; w < kFilterWords; ++w) words[w] = 0;
-    words[bit.word[0]] |= bit.bit[0];
-    words[bit.word[1]] |= bit.bit[1];
-}
-
-// The node r, at n, at the head of bucket b's chain, and into the filter when it is kept.
+// The node r, at n, at the head of bucket b's chain.
 void link_node(std::uint32_t b, bdd r, node* n) {
     bdd& head = unique_table[b];
-    if (unique_filter_on) filter_add(b, filter_bit(n->value, n->tr, n->fa), head == 0);
     n->next = head;
     head = r;
 }
 
 // Every node of the full pools 1..pool_count-1 (the newest pool is empty) into the buckets
-// that bucket_of now gives, and into the filter when it is on.
+// that bucket_of now gives.
 void relink_all() {
     std::memset(unique_table, 0, sizeof(bdd) * unique_buckets);
     for (int k = 1; k < pool_count; ++k)
@@ -62,11 +50,6 @@ void relink_all() {
             node& n = pool_table[k]->records[slot];
             link_node(bucket_of(n.value, n.tr, n.fa), reference(static_cast<std::uint32_t>(k), slot), &n);
         }
-}
-
-void build_filter() {
-    unique_filter_on = true;
-    relink_all();
 }
 
 // At least two buckets a record of the pools taken so far, a power of two: past the fixed
@@ -83,7 +66,6 @@ void grow_table() {
     unique_table = grown;
     unique_buckets = std::uint32_t{1} << bits;
     unique_grown_mask = unique_buckets - 1;
-    unique_filter_on = false;
     relink_all();
 }
 
@@ -114,10 +96,7 @@ node* alloc_node(int var, bdd tr, bdd fa) {
         curr_pool_end_ptr = p->records + POOL_SIZE;
         ++pool_count;
         pool_table[pool_count] = p;
-        if (pool_count > kGrowFromPools)
-            grow_table();
-        else if (pool_count == kFilterFromPools + 1)
-            build_filter();
+        if (pool_count > kGrowFromPools) grow_table();
     }
     node* n = curr_pool_ptr++;
     n->value = var;
@@ -136,29 +115,25 @@ bdd make_node(int var, bdd tr, bdd fa) {
 
     const std::uint32_t b = bucket_of(var, tr, fa);
     bdd& head = unique_table[b];
-    // An empty bucket, or a key whose bits are not all set, means a new node: no walk, and an
-    // empty bucket does not even read its filter.
-    if (head != 0 && (!unique_filter_on || filter_has(unique_filter[b], filter_bit(var, tr, fa)))) {
-        bdd* link = &head;
-        for (bdd r = head; r != 0;) {
-            node& n = node_at(r);
-            if (n.value == var && n.tr == tr && n.fa == fa) {
-                if (link != &head) {  // move to the front: nodes found once are found again soon
-                    *link = n.next;
-                    n.next = head;
-                    head = r;
-                }
-                return r;
+    bdd* link = &head;
+    for (bdd r = head; r != 0;) {
+        node& n = node_at(r);
+        if (n.value == var && n.tr == tr && n.fa == fa) {
+            if (link != &head) {  // move to the front: nodes found once are found again soon
+                *link = n.next;
+                n.next = head;
+                head = r;
             }
-            link = &n.next;
-            r = n.next;
+            return r;
         }
+        link = &n.next;
+        r = n.next;
     }
     const int pools_before = pool_count;
     node* n = alloc_node(var, tr, fa);
     const bdd r =
         reference(static_cast<std::uint32_t>(pool_count), static_cast<std::uint32_t>(n - curr_pool->records));
-    // Taking a new pool may have built the filter or grown the table, moving every node.
+    // Taking a new pool may have grown the table, moving every node.
     link_node(pools_before == pool_count ? b : bucket_of(var, tr, fa), r, n);
     return r;
 }
@@ -170,9 +145,9 @@ int nodes_in_use() {
 namespace {
 
 // Below this many nodes a reset clears the bucket of each node rather than the whole table
-// (256 KiB), so a small store costs a small reset. Such a store has no filter to clear.
+// (256 KiB), so a small store costs a small reset.
 constexpr int kClearByNodes = static_cast<int>(UNIQUE_TABLE_SIZE / 8);
-static_assert(kClearByNodes < kFilterFromPools * static_cast<int>(POOL_SIZE));
+static_assert(kClearByNodes < kGrowFromPools * static_cast<int>(POOL_SIZE));
 
 void clear_unique_table() {
     if (unique_table != fixed_table) {
@@ -181,10 +156,8 @@ void clear_unique_table() {
     }
     if (nodes_in_use() > kClearByNodes) {
         std::memset(fixed_table, 0, sizeof fixed_table);
-        unique_filter_on = false;
         return;
     }
-    // A store this small has no filter, so bucket_of gives the buckets its nodes are in.
     for (int k = 1; k <= pool_count; ++k) {
         const pool* p = pool_table[k];
         const node* end = k < pool_count ? p->records + POOL_SIZE : curr_pool_ptr;

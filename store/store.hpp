@@ -42,32 +42,6 @@ struct pool {
 extern bdd* unique_table;
 extern std::uint32_t unique_buckets;
 
-// Beside each bucket, 256 bits with two bits set for each node of its chain (chosen by a
-// hash of the key): a key whose bits are not both set is in no chain, so making a new node
-// usually walks nothing. The chains still hold every node; this only spares walks.
-// A small store's chains are short and the filter would cost a random line for each node,
-// so it is kept only once the store has more than kFilterFromPools pools: unique_filter_on
-// turns true when the next pool is taken, the filter then built from every node made so far.
-// Only the words of a non-empty bucket mean anything: a bucket's first node writes them
-// afresh, so a reset leaves the filter as it is.
-constexpr int kFilterWords = 4;
-constexpr int kFilterFromPools = 1;
-extern std::uint64_t unique_filter[UNIQUE_TABLE_SIZE][kFilterWords];
-extern bool unique_filter_on;
-struct filter_key {
-    unsigned word[2];
-    std::uint64_t bit[2];
-};
-inline filter_key filter_bit(int var, bdd tr, bdd fa) {
-    const std::uint64_t key = (std::uint64_t{tr} << 32 | fa) ^ static_cast<std::uint64_t>(var) << 25;
-    const std::uint64_t h = key * 0x9E3779B97F4A7C15ull;
-    const unsigned a = static_cast<unsigned>(h >> 56), b = static_cast<unsigned>(h >> 48) & 255u;
-    return {{a >> 6, b >> 6}, {std::uint64_t{1} << (a & 63), std::uint64_t{1} << (b & 63)}};
-}
-inline bool filter_has(const std::uint64_t words[], const filter_key& k) {
-    return (words[k.word[0]] & k.bit[0]) != 0 && (words[k.word[1]] & k.bit[1]) != 0;
-}
-
 extern pool* curr_pool;
 extern node* curr_pool_ptr;
 extern node* curr_pool_end_ptr;
@@ -86,26 +60,23 @@ inline bdd reference(std::uint32_t pool, std::uint32_t slot) { return pool << 16
 inline node& node_at(bdd r) { return pool_table[pool_of(r)]->records[slot_of(r)]; }
 inline int top_of(bdd f) { return node_at(f).value; }  // f must be a node
 
-// Past kGrowFromPools pools the fixed table's chains grow long (25 links at 1.6 million
-// nodes, walked for every node found again), so the store moves to a power-of-two table of at
-// least two buckets a record, doubled as pools are added; its chains then need no filter.
-constexpr int kGrowFromPools = 2;
+// Past its first pool the fixed table's chains grow long (25 links at 1.6 million nodes,
+// walked for every node found again), so from the second pool on the store keeps a
+// power-of-two table of at least two buckets a record, a new one (every node moved into it)
+// each time the pools outgrow it; a reset goes back to the fixed table.
+constexpr int kGrowFromPools = 1;
 extern std::uint32_t unique_grown_mask;  // unique_buckets - 1 once grown, else 0
 
 // The bucket of (var, tr, fa) in unique_table; make_node and check_store both use it.
-// A store of one pool scales the variable by 512, so that the 128 variables lie 512 buckets
-// apart: with var + 2 fa + tr, a conjunction over ascending variables, each node one
-// reference above its child, has every node in one bucket (recorded analyses walk 1.17
-// chain links a make_node, 0.82 with the scaling). A larger store has the filter, which
-// spares a new node its walk, and there those shared buckets keep the table's and the
-// filter's lines warm (the Pos stream runs a third slower scaled), so it takes the sum; its
-// nodes move when the filter is built. A grown table scales the variable as one pool does (the
-// plain sum doubles the sharing traces' time, a multiplicative hash costs the Pos stream 20%).
+// The variable is scaled by 512, so that the 128 variables lie 512 buckets apart: with
+// var + 2 fa + tr, a conjunction over ascending variables, each node one reference above its
+// child, would have every node in one bucket (recorded analyses walk 1.17 chain links a
+// make_node, 0.82 with the scaling; the set-sharing traces run twice as long unscaled).
+// The sum keeps nodes made together in nearby buckets, which a multiplicative hash does not:
+// that costs the Pos stream 20%.
 inline std::uint32_t bucket_of(int var, bdd tr, bdd fa) {
-    if (unique_grown_mask != 0) [[unlikely]]
-        return (static_cast<std::uint32_t>(var) * 512u + 2 * fa + tr) & unique_grown_mask;
-    const std::uint32_t scale = unique_filter_on ? 1u : 512u;
-    return (static_cast<std::uint32_t>(var) * scale + 2 * fa + tr) % UNIQUE_TABLE_SIZE;
+    const std::uint32_t sum = static_cast<std::uint32_t>(var) * 512u + 2 * fa + tr;
+    return unique_grown_mask != 0 ? sum & unique_grown_mask : sum % UNIQUE_TABLE_SIZE;
 }
 
 // The kit of the memoised operations.

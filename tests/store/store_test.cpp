@@ -78,48 +78,13 @@ TEST(Store, PoolBoundary) {
     EXPECT_EQ(curr_pool_end_ptr, nullptr);
 }
 
-TEST(Store, BucketFilterOnceTheStoreOutgrowsItsFirstPools) {
-    initRep();
-    const std::vector<bdd> made = make_new_nodes(kFilterFromPools * static_cast<int>(POOL_SIZE));
-    EXPECT_FALSE(unique_filter_on);
-    make_node(0, 1, 0);  // the first node of the next pool builds the filter from all before it
-    EXPECT_TRUE(unique_filter_on);
-    check_store();  // every node is in its bucket's filter
-    const int count = nodes_in_use();
-    for (std::size_t i = 0; i < made.size(); i += 97) {
-        const node& n = node_at(made[i]);
-        ASSERT_EQ(make_node(n.value, n.tr, n.fa), made[i]) << "found through the filter";
-    }
-    EXPECT_EQ(nodes_in_use(), count);
-    initRep();
-    EXPECT_FALSE(unique_filter_on);
-    // bdd_start leaves the filter's words as they were: once the next store outgrows its first
-    // pool, each non-empty bucket must hold the bits of its own chain and no bit of the last
-    // store (whose nodes come back one reference higher, so with other keys).
-    make_node(3, 1, 0);
-    make_new_nodes(kFilterFromPools * static_cast<int>(POOL_SIZE));
-    ASSERT_TRUE(unique_filter_on);
-    check_store();
-    for (std::uint32_t b = 0; b < UNIQUE_TABLE_SIZE; ++b) {
-        if (unique_table[b] == 0) continue;
-        std::uint64_t want[kFilterWords] = {};
-        for (bdd r = unique_table[b]; r != 0; r = node_at(r).next) {
-            const node& n = node_at(r);
-            const filter_key k = filter_bit(n.value, n.tr, n.fa);
-            want[k.word[0]] |= k.bit[0];
-            want[k.word[1]] |= k.bit[1];
-        }
-        for (int w = 0; w < kFilterWords; ++w) ASSERT_EQ(unique_filter[b][w], want[w]) << "bucket " << b;
-    }
-}
-
 TEST(Store, TableGrowsPastItsFirstPoolsAndShrinksAtReset) {
     initRep();
-    // The third pool moves every node into a grown table, the fifth into one twice as large.
-    const std::vector<bdd> made = make_new_nodes(4 * static_cast<int>(POOL_SIZE) + 1);
-    EXPECT_EQ(pool_count, 5);
-    EXPECT_GE(unique_buckets, 10u * POOL_SIZE);
-    EXPECT_FALSE(unique_filter_on);
+    EXPECT_EQ(unique_buckets, UNIQUE_TABLE_SIZE);
+    // The second pool moves every node into a grown table, the third into one twice as large.
+    const std::vector<bdd> made = make_new_nodes(3 * static_cast<int>(POOL_SIZE) + 1);
+    EXPECT_EQ(pool_count, 4);
+    EXPECT_GE(unique_buckets, 8u * POOL_SIZE);
     check_store();  // every node in the bucket bucket_of gives, none lost or doubled
     const int count = nodes_in_use();
     for (std::size_t i = 0; i < made.size(); i += 31) {
@@ -130,8 +95,8 @@ TEST(Store, TableGrowsPastItsFirstPoolsAndShrinksAtReset) {
     initRep();
     EXPECT_EQ(unique_buckets, UNIQUE_TABLE_SIZE);
     // The next store starts on an empty fixed table and grows again as the first did.
-    const std::vector<bdd> again = make_new_nodes(2 * static_cast<int>(POOL_SIZE) + 1);
-    EXPECT_EQ(pool_count, 3);
+    const std::vector<bdd> again = make_new_nodes(static_cast<int>(POOL_SIZE) + 1);
+    EXPECT_EQ(pool_count, 2);
     check_store();
     EXPECT_EQ(make_node(node_at(again[7]).value, node_at(again[7]).tr, node_at(again[7]).fa), again[7]);
 }
