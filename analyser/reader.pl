@@ -13,6 +13,7 @@
 :- use_module(library(lists)).
 :- use_module(library(apply)).
 :- use_module(library(yall)).
+:- use_module(library(readutil), [read_file_to_string/3]).
 :- use_module(library(modules), [in_temporary_module/3]).
 
 %!  gnd_read_source(+File, -Source) is det.
@@ -30,7 +31,9 @@ gnd_read_source(File0, source(Module, Items, Diags)) :-
     ( current_prolog_flag(traditional, true) -> DQ = codes ; DQ = string ),
     in_temporary_module(RM, true,
                         analyser_reader:read_file(File, st{module: user, rm: RM, dq: DQ, ifs: [],
-                                                           flags: [], items: [], diags: []},
+                                                           flags: [], items: [], diags: [],
+                                                           hooks: [], hook_failed: false,
+                                                           imported_hooks: []},
                                                   S)),
     reverse(S.items, Items),
     reverse(S.diags, Diags),
@@ -59,7 +62,7 @@ alias_in_library(Src, library(Alias/Rel)) :-
 read_terms(In, File, S0, S) :-
     read_one(In, File, S0, Result),
     (   Result == end_of_file
-    ->  S = S0
+    ->  end_of_file_expansion(In, File, S0, S)
     ;   Result = error(Line, Msg0, Names)
     ->  unread_names(Names, File, Line, Msg0, S0, S1),
         read_terms(In, File, S1, S)
@@ -237,8 +240,14 @@ handle_term(T, In, File, Line, S0, S) :-
 handle_term(_, _, _, _, S, S) :-
     \+ taking(S), !.
 handle_term(T, In, File, Line, S0, S) :-
-    catch(handle_taken(T, In, File, Line, S0, S), E,
+    catch(( imported_term_hook(T, File, Line, S0, S1),
+            term_expansion_here(T, File, Line, S1, S2, Ts),
+            foldl(handle_expanded(In, File, Line), Ts, S2, S) ),
+          E,
           ( message_text(E, Msg), diag(File, Line, Msg, S0, S) )).
+
+handle_expanded(In, File, Line, T, S0, S) :-
+    handle_taken(T, In, File, Line, S0, S).
 
 cond_directive((:- if(G)), if, G).
 cond_directive((:- elif(G)), elif, G).
@@ -359,12 +368,16 @@ clause_item(T0, File, Line, S0, S) :-
     ).
 
 plain_clause_item(File, Line, T, S0, S) :-
-    (   T = (H :- B) -> true ; H = T, B = true ),
+    (   T = (H :- B0) -> true ; H = T, B0 = true ),
     strip_head(H, S0.module, H1),
     (   H1 = M:H2, atom(M), callable(H2), \+ H2 = _:_
-    ->  item(clause((M:H2 :- B), File, Line), S0, S)
+    ->  goal_expansion_here(H2, B0, B, File, Line, S0, S1),
+        item(clause((M:H2 :- B), File, Line), S1, S2),
+        hook_clause(M:H2, B, S2, S)
     ;   callable(H1), \+ H1 = _:_
-    ->  item(clause((H1 :- B), File, Line), S0, S)
+    ->  goal_expansion_here(H1, B0, B, File, Line, S0, S1),
+        item(clause((H1 :- B), File, Line), S1, S2),
+        hook_clause(H1, B, S2, S)
     ;   format(atom(Msg), 'not a clause: ~q (skipped)', [T]),
         diag(File, Line, Msg, S0, S)
     ).
@@ -394,9 +407,11 @@ directive(use_module(Src, Imports), _, File, _, S0, S) :- !,
     import_ops(Src, Imports, File, S0, S1),
     uses(Src, Imports, File, S1, S).
 directive(autoload(Src), _, File, _, S0, S) :- !,
-    uses(Src, all, File, S0, S).
+    uses(Src, all, File, S0.put(autoload, true), S1),
+    S = S1.put(autoload, false).
 directive(autoload(Src, Imports), _, File, _, S0, S) :- !,
-    uses(Src, Imports, File, S0, S).
+    uses(Src, Imports, File, S0.put(autoload, true), S1),
+    S = S1.put(autoload, false).
 directive(reexport(Src), _, File, _, S0, S) :- !,
     import_ops(Src, all, File, S0, S1),
     uses(Src, all, File, S1, S2),
@@ -487,7 +502,8 @@ pi_list(X, [X]).
 
 decl(Kind, File, Line, PI, S0, S) :-
     (   pi_head(PI, S0.module, H)
-    ->  item(decl(Kind, H, File, Line), S0, S)
+    ->  item(decl(Kind, H, File, Line), S0, S),
+        ( Kind == (dynamic), S0.hooks \== [] -> scratch_dynamic(S0.rm, H) ; true )
     ;   S = S0
     ).
 
@@ -614,7 +630,13 @@ uses(Srcs, Imports, File, S0, S) :-
     foldl(use_one(Imports, File), Srcs, S0, S).
 uses(Src, Imports, File, S0, S) :-
     (   resolve(Src, File, Path)
-    ->  item(uses(Path, Imports), S0, S)
+    ->  item(uses(Path, Imports), S0, S1),
+        (   get_dict(autoload, S1, true)             % loaded when first called
+        ->  Hooks = []
+        ;   global_hooks(Path, Hooks)
+        ),
+        append(S1.imported_hooks, Hooks, IH),
+        S = S1.put(imported_hooks, IH)
     ;   item(uses(unresolved, Imports), S0, S)      % its predicates are not known here
     ).
 
@@ -636,3 +658,268 @@ resolve(Src, File, Path) :-
     catch(absolute_file_name(Src, Path, [file_type(prolog), access(read),
                                           relative_to(Dir), file_errors(fail)]),
           _, fail).
+
+% ---------------------------------------------------------------------------------------
+% term_expansion/2,4 and goal_expansion/2,4. The file's own hooks (in its module, user or
+% system) are asserted into the reading module with the clauses before them and after,
+% which they may call, and applied to each later term (and to end_of_file) and to the
+% goals of each later clause body, as loading does. A hook that raises an error or runs
+% too long cannot be applied here: then nothing of the file keeps a claim, or, for a goal
+% expansion, the clause's predicate. The hooks of the files it loads (their user: and
+% system: clauses) are not run: a term or goal that one of them may match (its first
+% argument unifies) is reported and gets no claim.
+
+expansion_hook(term_expansion(_, _), term).
+expansion_hook(term_expansion(_, _, _, _), term).
+expansion_hook(goal_expansion(_, _), goal).
+expansion_hook(goal_expansion(_, _, _, _), goal).
+
+scratch_name(term_expansion, '$gnd_term_expansion').
+scratch_name(goal_expansion, '$gnd_goal_expansion').
+
+hook_head(H, Kind, Plain) :-
+    (   H = M:Plain -> memberchk(M, [user, system]) ; Plain = H ),
+    callable(Plain),
+    expansion_hook(Plain, Kind).
+
+% A clause of the file: a hook is asserted into the reading module (with the clauses
+% before it, at the first one); once there is a hook, every clause is.
+hook_clause(H, B, S0, S) :-
+    (   hook_head(H, Kind, _)
+    ->  (   S0.hooks == []
+        ->  reverse(S0.items, Items),
+            forall(member(decl(dynamic, DH, _, _), Items), scratch_dynamic(S0.rm, DH)),
+            forall(member(clause(C, _, _), Items), scratch_clause(S0.rm, C))
+        ;   scratch_clause(S0.rm, (H :- B))
+        ),
+        ( memberchk(Kind, S0.hooks) -> S1 = S0 ; S1 = S0.put(hooks, [Kind|S0.hooks]) ),
+        (   S0.module == user, H \= _:_            % user's hooks are multifile
+        ->  item(decl(multifile, H, none, 0), S1, S)
+        ;   S = S1
+        )
+    ;   S0.hooks \== []
+    ->  scratch_clause(S0.rm, (H :- B)), S = S0
+    ;   S = S0
+    ).
+
+% Hooks are asserted under names of their own, so that SWI-Prolog's own loading (of a
+% library that a hook autoloads) does not call them.
+scratch_clause(RM, (H :- B)) :-
+    (   hook_head(H, _, Plain)
+    ->  Plain =.. [F|As], scratch_name(F, F1), P1 =.. [F1|As],
+        catch(assertz(RM:(P1 :- B)), _, true)
+    ;   H = _:_ -> true
+    ;   catch(assertz(RM:(H :- B)), _, true)
+    ).
+
+scratch_dynamic(RM, H) :-
+    (   H \= _:_, functor(H, N, A) -> catch(dynamic(RM:N/A), _, true) ; true ).
+
+% Runs Goal in the reading module: ok (bound), failed, or error(Why).
+run_hook(RM, Goal, Result) :-
+    catch(call_with_inference_limit(RM:Goal, 1000000, R), E, true),
+    !,
+    (   nonvar(E) -> Result = error(E)
+    ;   R == inference_limit_exceeded -> Result = error(inference_limit_exceeded)
+    ;   Result = ok
+    ).
+run_hook(_, _, failed).
+
+% The terms T stands for after the file's own term_expansion hooks.
+term_expansion_here(T, File, Line, S0, S, Ts) :-
+    (   memberchk(term, S0.hooks),
+        \+ cond_directive(T, _, _)
+    ->  RM = S0.rm,
+        (   catch(current_predicate(RM:'$gnd_term_expansion'/4), _, fail)
+        ->  run_hook(RM, '$gnd_term_expansion'(T, _, X, _), R4)
+        ;   R4 = failed
+        ),
+        (   R4 == failed, catch(current_predicate(RM:'$gnd_term_expansion'/2), _, fail)
+        ->  run_hook(RM, '$gnd_term_expansion'(T, X), R)
+        ;   R = R4
+        ),
+        (   R == ok
+        ->  ( is_list(X) -> Ts = X ; Ts = [X] ), S = S0
+        ;   R == failed
+        ->  Ts = [T], S = S0
+        ;   R = error(E),
+            hook_failed(File, Line, term_expansion, E, S0, S),
+            Ts = [T]
+        )
+    ;   Ts = [T], S = S0
+    ).
+
+end_of_file_expansion(In, File, S0, S) :-
+    (   memberchk(term, S0.hooks)
+    ->  line_count(In, Line),
+        term_expansion_here(end_of_file, File, Line, S0, S1, Ts0),
+        exclude(==(end_of_file), Ts0, Ts),
+        foldl(handle_expanded(In, File, Line), Ts, S1, S)
+    ;   S = S0
+    ).
+
+hook_failed(File, Line, Hook, E, S0, S) :-
+    (   S0.hook_failed == true
+    ->  S = S0
+    ;   error_text(E, ET),
+        format(atom(Msg), '~w of this file cannot be applied here (~w): no claim for any predicate of this file',
+               [Hook, ET]),
+        diag(File, Line, Msg, S0, S1),
+        item(unread_all(File, Line), S1, S2),
+        S = S2.put(hook_failed, true)
+    ).
+
+% A clause body after the file's own goal_expansion hooks; a body goal that an imported
+% hook may rewrite, or one the file's hooks cannot be applied to, leaves the clause's
+% predicate without a claim.
+goal_expansion_here(H, B0, B, File, Line, S0, S) :-
+    (   ( memberchk(goal, S0.hooks) ; memberchk(hook(goal, _, _), S0.imported_hooks) )
+    ->  expand_body(B0, B, S0, 0, Why),
+        (   var(Why)
+        ->  S = S0
+        ;   functor(H, N, _),
+            format(atom(Msg), '~w: no claim for predicates named ~q', [Why, N]),
+            diag(File, Line, Msg, S0, S1),
+            item(unread(N, File, Line), S1, S)
+        )
+    ;   B = B0, S = S0
+    ).
+
+expand_body(G, G, _, _, _) :- var(G), !.
+expand_body(_, true, _, D, Why) :- D > 100, !, Why = 'goal expansion does not end'.
+expand_body(G0, G, S, D, Why) :-
+    control(G0, As0, G, As), !,
+    expand_all(As0, As, S, D, Why).
+expand_body(M:G, M:EG, S, D, Why) :- !,
+    expand_body(G, EG, S, D, Why).
+expand_body(G0, G, S, D, Why) :-
+    (   member(hook(goal, Pat, Lib), S.imported_hooks), \+ \+ G0 = Pat
+    ->  functor(G0, GN, GA),
+        format(atom(Why), 'goal_expansion of ~w may rewrite calls of ~q, not applied here', [Lib, GN/GA]),
+        G = G0
+    ;   memberchk(goal, S.hooks), callable(G0)
+    ->  goal_hook(S.rm, G0, G1, R),
+        (   R == ok, G1 \=@= G0
+        ->  D1 is D + 1, expand_body(G1, G, S, D1, Why)
+        ;   R = error(E)
+        ->  error_text(E, ET),
+            format(atom(Why), 'goal_expansion of this file cannot be applied here (~w)', [ET]),
+            G = G0
+        ;   meta_args(G0, G, S, D, Why)
+        )
+    ;   meta_args(G0, G, S, D, Why)
+    ).
+
+goal_hook(RM, G0, G, R) :-
+    (   catch(current_predicate(RM:'$gnd_goal_expansion'/4), _, fail)
+    ->  run_hook(RM, '$gnd_goal_expansion'(G0, _, G, _), R4)
+    ;   R4 = failed
+    ),
+    (   R4 == failed, catch(current_predicate(RM:'$gnd_goal_expansion'/2), _, fail)
+    ->  run_hook(RM, '$gnd_goal_expansion'(G0, G), R)
+    ;   R = R4
+    ).
+
+control((A, B), [A, B], (EA, EB), [EA, EB]).
+control((A ; B), [A, B], (EA ; EB), [EA, EB]).
+control((A -> B), [A, B], (EA -> EB), [EA, EB]).
+control((A *-> B), [A, B], (EA *-> EB), [EA, EB]).
+control(\+ A, [A], \+ EA, [EA]).
+
+% Why is the first reason found, if any.
+expand_all([], [], _, _, _).
+expand_all([A0|As0], [A|As], S, D, Why) :-
+    expand_body(A0, A, S, D, W),
+    expand_all(As0, As, S, D, Ws),
+    ( nonvar(W) -> Why = W ; Why = Ws ).
+
+% The goal arguments of a meta-predicate known here (findall/3, forall/2, ...) are
+% expanded too; a closure that a hook might rewrite once extended cannot be folded back.
+meta_args(G0, G, S, D, Why) :-
+    (   callable(G0), \+ atom(G0),
+        catch(predicate_property(system:G0, meta_predicate(Spec)), _, fail)
+    ->  G0 =.. [F|As0], Spec =.. [_|Ms],
+        maplist(meta_arg(S, D), Ms, As0, As, Whys),
+        G =.. [F|As],
+        ( member(Why0, Whys), nonvar(Why0) -> Why = Why0 ; true )
+    ;   G = G0
+    ).
+
+meta_arg(S, D, M, A0, A, Why) :-
+    (   M == 0
+    ->  expand_body(A0, A, S, D, Why)
+    ;   M == ^
+    ->  strip_carets(A0, A, S, D, Why)
+    ;   integer(M), callable(A0), memberchk(goal, S.hooks)
+    ->  length(Extra, M), A0 =.. L0, append(L0, Extra, L1), G1 =.. L1,
+        (   goal_hook(S.rm, G1, _, ok)
+        ->  format(atom(Why), 'goal_expansion of this file may rewrite the closure ~q', [A0])
+        ;   true
+        ),
+        A = A0
+    ;   A = A0
+    ).
+
+strip_carets(V, V, _, _, _) :- var(V), !.
+strip_carets(X^G0, X^G, S, D, Why) :- !, strip_carets(G0, G, S, D, Why).
+strip_carets(G0, G, S, D, Why) :- expand_body(G0, G, S, D, Why).
+
+% The error's formal part, without the reading module's name.
+error_text(E, Text) :-
+    ( E = error(F0, _) -> true ; F0 = E ),
+    (   F0 = existence_error(procedure, _:PI) -> F = existence_error(procedure, PI) ; F = F0 ),
+    format(atom(Text), '~q', [F]).
+
+% A term of the file that a term_expansion hook of a file it loads may match.
+imported_term_hook(T, File, Line, S0, S) :-
+    (   S0.hook_failed \== true,
+        member(hook(term, Pat, Lib), S0.imported_hooks),
+        \+ \+ T = Pat
+    ->  format(atom(Msg), 'term_expansion of ~w may rewrite this term, not applied here: no claim for any predicate of this file',
+               [Lib]),
+        diag(File, Line, Msg, S0, S1),
+        item(unread_all(File, Line), S1, S2),
+        S = S2.put(hook_failed, true)
+    ;   S = S0
+    ).
+
+% The user: and system: expansion hooks a file defines: hook(Kind, FirstArgument, Path),
+% found once a process (a file without the words is not read).
+:- dynamic global_hooks_of/2.
+
+global_hooks(Path, Hooks) :-
+    (   global_hooks_of(Path, Hooks0)
+    ->  Hooks = Hooks0
+    ;   scan_global_hooks(Path, Hooks),
+        assertz(global_hooks_of(Path, Hooks))
+    ).
+
+scan_global_hooks(Path, Hooks) :-
+    (   catch(read_file_to_string(Path, Text, []), _, fail),
+        ( sub_string(Text, _, _, _, "term_expansion") ; sub_string(Text, _, _, _, "goal_expansion") )
+    ->  file_base_name(Path, Base),
+        catch(in_temporary_module(M, true,
+                                  findall(hook(K, P, Base), analyser_reader:file_hook(Path, M, K, P), Hooks)),
+              _, Hooks = [])
+    ;   Hooks = []
+    ).
+
+file_hook(Path, M, Kind, Pat) :-
+    setup_call_cleanup(open(Path, read, In),
+                       ( repeat,
+                         catch(read_term(In, T, [module(M), syntax_errors(error)]), _, T = '$unreadable'),
+                         (   T == end_of_file
+                         ->  !, fail
+                         ;   nonvar(T), T = (:- module(_, Ex)), is_list(Ex)
+                         ->  forall(( member(op(P, Ty, N), Ex) ), catch(op(P, Ty, M:N), _, true)),
+                             fail
+                         ;   nonvar(T), T = (:- op(P, Ty, N))
+                         ->  catch(op(P, Ty, M:N), _, true), fail
+                         ;   nonvar(T),
+                             ( T = (H :- _) -> true ; H = T ),
+                             nonvar(H), H = Q:Plain, memberchk(Q, [user, system]),
+                             callable(Plain), expansion_hook(Plain, Kind),
+                             arg(1, Plain, Pat),
+                             ( Kind == goal -> nonvar(Pat) ; true )
+                         ) ),
+                       close(In)).

@@ -186,6 +186,37 @@ test(names_read_back) :-
     maplist([L, K]>>term_string(analysis(user:K, _), L), Out2, Keys2),
     assertion(Keys2 =@= Want).
 
+% The file's own term_expansion and goal_expansion are applied as loading applies them
+% (fact(a) becomes p(a) and q(_), ground_it(X) becomes X = g, end_of_file adds last(z));
+% a hook that cannot run here, or one of a used module that may rewrite a term or goal,
+% leaves no claim for what it may change, with one line on standard error.
+expansion_case(read_expansion,
+               [ "term_expansion/2: ground on success: [] (multifile; this file's clauses alone: [])",
+                 "goal_expansion/2: ground on success: [] (multifile; this file's clauses alone: [])",
+                 "p/1: ground on success: [1]", "q/1: ground on success: []",
+                 "r/1: ground on success: [1]", "s/1: ground on success: [1]",
+                 "last/1: ground on success: [1]" ],
+               []).
+expansion_case(read_expansion_fails,
+               [ "term_expansion/2: ground on success: [] (a clause not read; this file's clauses alone: [])",
+                 "p/1: ground on success: [] (a clause not read; this file's clauses alone: [1])" ],
+               ["read_expansion_fails.pl:4: term_expansion of this file cannot be applied here (existence_error(procedure,no_such_helper/2)): no claim for any predicate of this file"]).
+expansion_case(read_hooks_goal,
+               [ "u/1: ground on success: [] (a clause not read; this file's clauses alone: [])",
+                 "v/1: ground on success: [1]" ],
+               ["read_hooks_goal.pl:3: goal_expansion of read_hooks_lib.pl may rewrite calls of twice/1, not applied here: no claim for predicates named u"]).
+expansion_case(read_hooks_term,
+               [ "w/1: ground on success: [] (a clause not read; this file's clauses alone: [])" ],
+               ["read_hooks_term.pl:3: term_expansion of read_hooks_lib.pl may rewrite this term, not applied here: no claim for any predicate of this file"]).
+
+test(expansion_hooks, [forall(expansion_case(Prog, WantOut, WantErr))]) :-
+    program_file(Prog, File),
+    run_analyser([File], Out, Err, 0),
+    assertion(Out == WantOut),
+    length(WantErr, NE),
+    assertion(length(Err, NE)),
+    forall(( nth1(I, WantErr, W), nth1(I, Err, E) ), assertion(sub_string(E, _, _, _, W))).
+
 test(reader_missing_include_no_claims) :-
     program_file('reader/missing_include', File),
     run_analyser([File], Out, Err, 0),
