@@ -1,0 +1,12 @@
+% Runs the execution check over SWI-Prolog's library files (a suite of its own, so that
+% its time shows apart):
+%   swipl --on-error=halt -p library=prolog -p foreign=build tests/groundness/prec_run.pl
+
+:- use_module('../plunit_run').
+
+:- initialization(main, main).
+
+main :-
+    source_file(main, Runner),
+    file_directory_name(Runner, Dir),
+    run_suites(Dir, [prec_exec_test]).
