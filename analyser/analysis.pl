@@ -47,12 +47,33 @@ gnd_analyse_file(File, Analysis) :-
 
 gnd_analyse_file(File, analysis(M, Preds, Diags, stats(TR, TA, NC, It)), Opts) :-
     statistics(cputime, T0),
-    gnd_read_source(File, Source),
-    statistics(cputime, T1),
-    ( memberchk(keep_modules(true), Opts) -> begin_file ; begin_run ),
-    analyse(Source, Opts, analysis(M, Preds, Diags, stats(_, _, NC, It))),
-    statistics(cputime, T2),
+    (   shared_module_opts(Opts, IOpts),
+        absolute_file_name(File, Path, [access(read), file_errors(fail)]),
+        gnd_module_analysis(Path, IOpts, analysis(M, Preds, Diags, stats(_, _, NC, It)))
+    ->  statistics(cputime, T1), T2 = T1             % analysed already, for an importer
+    ;   gnd_read_source(File, Source),
+        statistics(cputime, T1),
+        ( memberchk(keep_modules(true), Opts) -> begin_file ; begin_run ),
+        analyse(Source, Opts, Analysis),
+        Analysis = analysis(M, Preds, Diags, stats(_, _, NC, It)),
+        statistics(cputime, T2),
+        (   shared_module_opts(Opts, IOpts), M \== user
+        ->  absolute_file_name(File, Path, [access(read)]),
+            gnd_record_module(import_analysis, Path, Source, Analysis, IOpts)
+        ;   true
+        )
+    ),
     TR is T1 - T0, TA is T2 - T1.
+
+% A module file that one file of a command imports and another names is analysed once:
+% with one domain, imports and the modules kept, its analysis for the command is the
+% one for its importers, which are given these options.
+shared_module_opts(Opts, [domain(D)|Opts1]) :-
+    memberchk(keep_modules(true), Opts),
+    memberchk(imports(true), Opts),
+    ( memberchk(domain(D), Opts) -> true ; D = pos ),
+    D \== both,
+    select_option(domain(_), Opts, Opts1, pos).
 
 %!  gnd_analyse_source(+Source, -Analysis) is det.
 %   The analysis of what gnd_read_source/2 gave, without imports.
@@ -143,8 +164,8 @@ domain_top(sharing, A, S) :- ( A > 127 -> S = none ; gnd_sharing_top(A, S) ).
 import_function(ctx(_, Uses, Opts, _), Key, F) :-
     gnd_import_function(import_analysis, Uses, Opts, Key, F).
 
-import_analysis(Source, Opts, Preds) :-
-    analyse(Source, Opts, analysis(_, Preds, _, _)).
+import_analysis(Source, Opts, Analysis) :-
+    analyse(Source, Opts, Analysis).
 
 % A slot after this file's predicates for each imported function a call uses.
 ext_index(ctx(Aid, _, _, NP), Key, A, F, I) :-

@@ -3,7 +3,8 @@
 % from its source once per run; while it is being analysed, a call back into it gets no
 % information.
 
-:- module(analyser_imports, [gnd_import_function/5, gnd_imports_reset/0]).
+:- module(analyser_imports, [gnd_import_function/5, gnd_imports_reset/0,
+                             gnd_module_analysis/3, gnd_record_module/5]).
 :- use_module(library(lists)).
 :- use_module(library(apply)).
 :- use_module(library(pairs)).
@@ -12,13 +13,35 @@
 
 :- meta_predicate gnd_import_function(3, +, +, +, -).
 
-:- thread_local module_done/5, in_progress/2.
+:- thread_local module_done/5, in_progress/2, module_analysis/3, cut_short/2.
 :- dynamic autoload_index/3.                % one for the process, read once
 
 %!  gnd_imports_reset is det.  Forgets the modules analysed so far.
 gnd_imports_reset :-
     retractall(module_done(_, _, _, _, _)),
+    retractall(module_analysis(_, _, _)),
+    retractall(cut_short(_, _)),
     retractall(in_progress(_, _)).
+
+%!  gnd_module_analysis(+Path, +Opts, -Analysis) is semidet.
+%   The analysis of the module file Path made for its importers in this run, with Opts
+%   as they were given to gnd_import_function/5, which a command that names Path reuses.
+%   Not one that a cycle of imports cut short (a call back into a module being analysed
+%   gets no information), which would be weaker than the file's own analysis.
+gnd_module_analysis(Path, Opts, Analysis) :-
+    module_analysis(Path, Opts, Analysis),
+    \+ cut_short(Path, Opts).
+
+%!  gnd_record_module(:Analyse, +Path, +Source, +Analysis, +Opts) is det.
+%   Keeps the analysis of a file that a command names for the files after it that import
+%   it, as if an import had analysed it (unless one has).
+gnd_record_module(An, Path, Source, Analysis, Opts) :-
+    (   ( module_done(Path, Opts, _, _, _) ; in_progress(Path, Opts) )
+    ->  true
+    ;   assertz(in_progress(Path, Opts)),
+        record_module(An, Path, Source, Analysis, Opts),
+        retractall(in_progress(Path, Opts))
+    ).
 
 %!  gnd_import_function(:Analyse, +Uses, +Opts, +Key, -F) is semidet.
 %   F is the function of the predicate that a call of Key (Name/Arity or M:Name/Arity)
@@ -111,36 +134,48 @@ import_excluded(Imp, PI) :- is_list(Imp), \+ memberchk(PI, Imp), \+ memberchk(_:
 import_excluded(except(L), PI) :- is_list(L), memberchk(PI, L).
 
 module_exports(Path, _, Opts, Exps) :- module_done(Path, Opts, _, Exps, _), !.
-module_exports(Path, _, Opts, Exps) :- in_progress(Path, Opts), !, empty_assoc(Exps).
+module_exports(Path, _, Opts, Exps) :-
+    in_progress(Path, Opts), !,
+    forall(( in_progress(P, Opts), \+ cut_short(P, Opts) ), assertz(cut_short(P, Opts))),
+    empty_assoc(Exps).
 module_exports(Path, An, Opts, Exps) :-
     assertz(in_progress(Path, Opts)),
     (   catch(gnd_read_source(Path, Source), _, fail),
-        Source = source(M, Items, _),
-        catch(call(An, Source, Opts, Preds), _, fail)
-    ->  findall(K-F, member(pred(K, _, F, _), Preds), AllL),
-        (   memberchk(exports(EL), Items)
-        ->  foldl(export_pi, EL, PIs0, []),
-            sort(PIs0, PIs),
-            pairs_keys_values(PVs, PIs, PIs),
-            list_to_assoc(PVs, Exported),
-            findall(K-F, ( member(K-F, AllL), get_assoc(K, Exported, _) ), OwnL)
-        ;   OwnL = AllL                            % not a module: all of it is visible
-        ),
-        findall(ReL, ( member(reexports(P2, Imp2), Items), P2 \== unresolved,
-                       module_exports(P2, An, Opts, E2), assoc_to_list(E2, L2),
-                       include(reexported(Imp2), L2, ReL) ), ReLs),
-        (   memberchk(reexports(unresolved, _), Items)
-        ->  Unknown = ['$unknown'-1]               % it reexports what cannot be found
-        ;   Unknown = []
-        ),
-        append([Unknown, OwnL|ReLs], ExpL0),
-        sort(1, @<, ExpL0, ExpL),                 % one function a predicate
-        keyed_assoc(ExpL, Exps),
-        keyed_assoc(AllL, All)
-    ;   empty_assoc(Exps), empty_assoc(All), M = []
+        catch(call(An, Source, Opts, Analysis), _, fail)
+    ->  record_module(An, Path, Source, Analysis, Opts),
+        retractall(in_progress(Path, Opts))
+    ;   retractall(in_progress(Path, Opts)),
+        empty_assoc(Empty),
+        assertz(module_done(Path, Opts, [], Empty, Empty))
     ),
-    retractall(in_progress(Path, Opts)),
-    assertz(module_done(Path, Opts, M, Exps, All)).
+    module_done(Path, Opts, _, Exps, _).
+
+:- meta_predicate gnd_record_module(3, +, +, +, +).
+
+record_module(An, Path, source(M, Items, _), Analysis, Opts) :-
+    Analysis = analysis(_, Preds, _, _),
+    findall(K-F, member(pred(K, _, F, _), Preds), AllL),
+    (   memberchk(exports(EL), Items)
+    ->  foldl(export_pi, EL, PIs0, []),
+        sort(PIs0, PIs),
+        pairs_keys_values(PVs, PIs, PIs),
+        list_to_assoc(PVs, Exported),
+        findall(K-F, ( member(K-F, AllL), get_assoc(K, Exported, _) ), OwnL)
+    ;   OwnL = AllL                            % not a module: all of it is visible
+    ),
+    findall(ReL, ( member(reexports(P2, Imp2), Items), P2 \== unresolved,
+                   module_exports(P2, An, Opts, E2), assoc_to_list(E2, L2),
+                   include(reexported(Imp2), L2, ReL) ), ReLs),
+    (   memberchk(reexports(unresolved, _), Items)
+    ->  Unknown = ['$unknown'-1]               % it reexports what cannot be found
+    ;   Unknown = []
+    ),
+    append([Unknown, OwnL|ReLs], ExpL0),
+    sort(1, @<, ExpL0, ExpL),                 % one function a predicate
+    keyed_assoc(ExpL, Exps),
+    keyed_assoc(AllL, All),
+    assertz(module_done(Path, Opts, M, Exps, All)),
+    assertz(module_analysis(Path, Opts, Analysis)).
 
 reexported(Imp, PI-_) :- import_allowed(Imp, PI).
 

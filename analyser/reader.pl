@@ -434,7 +434,7 @@ directive(set_prolog_flag(double_quotes, V), _, _, _, S0, S) :-
     memberchk(V, [codes, chars, atom, string]), !,
     S = S0.put(dq, V).
 directive(include(Src), _, File, Line, S0, S) :- !,
-    (   resolve(Src, File, Incl)
+    (   resolve_here(Src, File, Incl)
     ->  read_file(Incl, S0, S)
     ;   alias_in_library(Src, Lib),
         resolve(Lib, File, Incl)
@@ -653,7 +653,18 @@ reexport_one(Imports, File, Src, S0, S) :- reexports(Src, Imports, File, S0, S).
 
 use_one(Imports, File, Src, S0, S) :- uses(Src, Imports, File, S0, S).
 
+% A search-path alias that is not defined (pldoc/1 before library(pldoc) is loaded) is
+% looked for under library/, as for an include, so that the answer does not depend on
+% which libraries the analyser's process happens to have loaded.
 resolve(Src, File, Path) :-
+    (   resolve_here(Src, File, Path)
+    ->  true
+    ;   alias_in_library(Src, Lib),
+        catch(absolute_file_name(Lib, Path, [file_type(prolog), access(read), file_errors(fail)]),
+              _, fail)
+    ).
+
+resolve_here(Src, File, Path) :-
     file_directory_name(File, Dir),
     catch(absolute_file_name(Src, Path, [file_type(prolog), access(read),
                                           relative_to(Dir), file_errors(fail)]),
@@ -883,6 +894,10 @@ imported_term_hook(T, File, Line, S0, S) :-
     ;   S = S0
     ).
 
+% An operator for reading the file in module M only (`user:(mode)` as well).
+scan_op(M, P, T, Names) :-
+    catch(forall(op_name(Names, N), op(P, T, M:N)), _, true).
+
 % The user: and system: expansion hooks a file defines: hook(Kind, FirstArgument, Path),
 % found once a process (a file without the words is not read).
 :- dynamic global_hooks_of/2.
@@ -911,10 +926,10 @@ file_hook(Path, M, Kind, Pat) :-
                          (   T == end_of_file
                          ->  !, fail
                          ;   nonvar(T), T = (:- module(_, Ex)), is_list(Ex)
-                         ->  forall(( member(op(P, Ty, N), Ex) ), catch(op(P, Ty, M:N), _, true)),
+                         ->  forall(member(op(P, Ty, Ns), Ex), scan_op(M, P, Ty, Ns)),
                              fail
-                         ;   nonvar(T), T = (:- op(P, Ty, N))
-                         ->  catch(op(P, Ty, M:N), _, true), fail
+                         ;   nonvar(T), T = (:- op(P, Ty, Ns))
+                         ->  scan_op(M, P, Ty, Ns), fail
                          ;   nonvar(T),
                              ( T = (H :- _) -> true ; H = T ),
                              nonvar(H), H = Q:Plain, memberchk(Q, [user, system]),

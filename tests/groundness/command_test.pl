@@ -245,6 +245,21 @@ test(several_files_as_one_by_one) :-
     append(Parts, Want),
     assertion(Out == Want).
 
+% A module that one file imports and the command also names is analysed once, for both
+% (inner through reex's reexport), unless a cycle of imports cut that analysis short
+% (library(lists): a module it reaches calls back into it): the output is that of one
+% command a file.
+test(named_and_imported_modules_as_one_by_one) :-
+    program_file(imports, F1),
+    absolute_file_name(library(lists), F2, [file_type(prolog), access(read)]),
+    program_file('modules/reex', F3), program_file('modules/inner', F4),
+    Files = [F1, F2, F3, F4],
+    run_analyser(Files, Out, _, 0),
+    findall([H|Lines], ( member(F, Files), format(string(H), "% ~w", [F]),
+                         run_analyser([F], Lines, _, 0) ), Parts),
+    append(Parts, Want),
+    assertion(Out == Want).
+
 test(missing_file_exit_1) :-
     run_analyser(['/nonexistent/none.pl'], Out, Err, Status),
     assertion(Status == 1),
