@@ -12,9 +12,10 @@
 :- use_module(library(lists)).
 :- use_module(library(apply)).
 :- use_module(library(bdds_sharing)).
+:- use_module(abstract, [gnd_callees/2]).
 
 % The domain as analyser_fixpoint calls it.
-:- public domain_eval/3, domain_join/3, domain_equal/2.
+:- public domain_eval/3, domain_join/3, domain_equal/2, domain_prepare/2.
 
 %!  gnd_sharing_start(-Share) is det.
 %   The value that a goal whose variables may share is applied as (a call of a
@@ -37,6 +38,32 @@ domain_eval(fixed(_, S), _, S).
 domain_eval(pc(A, Codes), Fs, S) :-
     sh_bottom(S0),
     foldl(eval_clause(Fs, A), Codes, S0, S).
+domain_eval(cached(A, Entries), Fs, S) :-
+    sh_bottom(S0),
+    foldl(eval_cached(Fs, A), Entries, S0, S).
+
+%   domain_prepare(+Code, -Prepared): the code of a predicate that the fixpoint evaluates
+%   round after round. Each clause keeps its last value beside the values of the
+%   predicates it calls, and is evaluated again only when one of those has changed.
+domain_prepare(pc(A, Codes), cached(A, Entries)) :- !,
+    maplist(cache_entry, Codes, Entries).
+domain_prepare(Code, Code).
+
+cache_entry(Code, clause(Code, Callees, last(none, 0))) :-
+    gnd_callees(Code, Callees).
+
+eval_cached(Fs, A, clause(Code, Callees, Last), Acc, S) :-
+    maplist(value_of(Fs), Callees, Values),
+    (   arg(1, Last, Values0), Values0 == Values
+    ->  arg(2, Last, C)
+    ;   sh_bottom(B),
+        eval_clause(Fs, A, Code, B, C),
+        nb_setarg(1, Last, Values),
+        nb_setarg(2, Last, C)
+    ),
+    sh_join(Acc, C, S).
+
+value_of(Fs, P, V) :- arg(P, Fs, V).
 
 eval_clause(_, A, top, Acc, S) :- !,
     gnd_sharing_top(A, T),

@@ -5,6 +5,9 @@
 %                                         Values the current value of every predicate
 %   domain_join(+V0, +V1, -V)             least upper bound
 %   domain_equal(+V0, +V1)                the same element of the domain
+% and may define
+%   domain_prepare(+Code, -Prepared)      the code of a predicate of a recursive
+%                                         component, as domain_eval/3 takes it there
 
 :- module(analyser_fixpoint, [gnd_sccs/3, gnd_solve/6]).
 :- use_module(library(lists)).
@@ -81,16 +84,24 @@ solve(Dom, Clauses, Fs, Graph, Comp, It0, It) :-
     ->  eval_pred(Dom, Clauses, Fs, P, F),
         nb_setarg(P, Fs, F),
         It is It0 + 1
-    ;   iterate(Dom, Comp, Clauses, Fs, It0, It)
+    ;   maplist(prepared(Dom, Clauses), Comp, Codes),
+        iterate(Dom, Codes, Fs, It0, It)
     ).
 
-iterate(Dom, Comp, Clauses, Fs, It0, It) :-
-    foldl(update(Dom, Clauses, Fs), Comp, false, Changed),
-    It1 is It0 + 1,
-    ( Changed == true -> iterate(Dom, Comp, Clauses, Fs, It1, It) ; It = It1 ).
+prepared(Dom, Clauses, P, P-Code) :-
+    arg(P, Clauses, Code0),
+    (   current_predicate(Dom:domain_prepare/2)
+    ->  Dom:domain_prepare(Code0, Code)
+    ;   Code = Code0
+    ).
 
-update(Dom, Clauses, Fs, P, C0, C) :-
-    eval_pred(Dom, Clauses, Fs, P, F1),
+iterate(Dom, Codes, Fs, It0, It) :-
+    foldl(update(Dom, Fs), Codes, false, Changed),
+    It1 is It0 + 1,
+    ( Changed == true -> iterate(Dom, Codes, Fs, It1, It) ; It = It1 ).
+
+update(Dom, Fs, P-Code, C0, C) :-
+    Dom:domain_eval(Code, Fs, F1),
     arg(P, Fs, F0),
     Dom:domain_join(F0, F1, F),
     ( Dom:domain_equal(F, F0) -> C = C0 ; nb_setarg(P, Fs, F), C = true ).
