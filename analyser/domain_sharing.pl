@@ -49,8 +49,9 @@ domain_prepare(pc(A, Codes), cached(A, Entries)) :- !,
     maplist(cache_entry, Codes, Entries).
 domain_prepare(Code, Code).
 
-cache_entry(Code, clause(Code, Callees, last(none, 0))) :-
-    gnd_callees(Code, Callees).
+cache_entry(Code0, clause(Code, Callees, last(none, 0))) :-
+    gnd_callees(Code0, Callees),
+    live_code(Code0, Code).
 
 eval_cached(Fs, A, clause(Code, Callees, Last), Acc, S) :-
     maplist(value_of(Fs), Callees, Values),
@@ -68,7 +69,10 @@ value_of(Fs, P, V) :- arg(P, Fs, V).
 eval_clause(_, A, top, Acc, S) :- !,
     gnd_sharing_top(A, T),
     sh_join(Acc, T, S).
-eval_clause(Fs, A, code([sstep(New, Is, Live)|Steps]), Acc, S) :-
+eval_clause(Fs, A, code(Steps), Acc, S) :- !,
+    live_code(code(Steps), Code),
+    eval_clause(Fs, A, Code, Acc, S).
+eval_clause(Fs, A, live([sstep(New, Is, Live)|Steps]), Acc, S) :-
     args(A, Args),
     append(Args, New, Vars),
     sh_init(Vars, S0),
@@ -102,6 +106,7 @@ eval_list([I|Is], Fs, S0, S) :-
     ( S1 == 0 -> S = 0 ; eval_list(Is, Fs, S1, S) ).
 
 eval(false, _, _, S) :- sh_bottom(S).
+eval(forget(Vs), _, S0, S) :- sh_forget(Vs, S0, S).
 eval(amgu(X, Ts), _, S0, S) :- sh_amgu(X, Ts, S0, S).
 eval(bind(X, Ts), _, S0, S) :- sh_bind_fresh(X, Ts, S0, S).
 eval(ground(Vs), _, S0, S) :- foldl(ground_var, Vs, S0, S).
@@ -137,6 +142,75 @@ eval(bagof(G, TVs, WVs, LVs), Fs, S0, S) :-
             sh_call(Share, [Sh], S1, S)
         )
     ).
+
+% live_code(+Code, -Live): code(Steps) as live(Steps), where inside a step whose
+% variables do not all live on, forget(Dead) follows the instruction after which the
+% variables Dead are no longer needed (and begins a branch of a disjunction for those
+% only the other branch needs), when a closure may come after it: a variable that
+% died still sits in the groups it shared, and every closure over them would drag it
+% along. Exact, since a unification does not look at the variables it does not name.
+live_code(code(Steps0), live(Steps)) :- !,
+    maplist(live_step, Steps0, Steps).
+live_code(Code, Code).
+
+live_step(sstep(New, Is0, Live), sstep(New, Is, Live)) :-
+    (   Live == all
+    ->  Is = Is0
+    ;   live_list(Is0, Live, Is, _, _)
+    ).
+
+% live_list(+Is0, +Out, -Is, -In, -Costly): Out the variables needed after the list,
+% In those needed before it; Costly is true when some instruction of it may close.
+live_list([], Out, [], Out, false).
+live_list([I0|Is0], Out, Is, In, Costly) :-
+    live_list(Is0, Out, Is1, After, Costly1),
+    live_instr(I0, After, I, Vs, Costly0),
+    ord_union(After, Vs, In),
+    (   Costly1 == true, ord_subtract(Vs, After, Dead), Dead \== []
+    ->  Is = [I, forget(Dead)|Is1]
+    ;   Is = [I|Is1]
+    ),
+    ( ( Costly0 == true ; Costly1 == true ) -> Costly = true ; Costly = false ).
+
+% live_instr(+I0, +After, -I, -Vs, -Costly): Vs the variables I0 needs, with After.
+live_instr(or(A0, B0), After, or(A, B), Vs, Costly) :- !,
+    live_list(A0, After, A1, InA, CA),
+    live_list(B0, After, B1, InB, CB),
+    branch_start(A1, InA, InB, CA, A),
+    branch_start(B1, InB, InA, CB, B),
+    ord_union(InA, InB, Vs),
+    ( ( CA == true ; CB == true ) -> Costly = true ; Costly = false ).
+live_instr(findall(G0, TVs, Then0), After, findall(G, TVs, Then), Vs, Costly) :- !,
+    list_vars(TVs, Ts),
+    ord_union(After, Ts, OutG),
+    live_list(G0, OutG, G, InG, CG),
+    live_list(Then0, After, Then, InT, CT),
+    ord_union(InG, InT, Vs),
+    ( ( CG == true ; CT == true ) -> Costly = true ; Costly = false ).
+live_instr(bagof(G0, TVs, WVs, LVs), After, bagof(G, TVs, WVs, LVs), Vs, true) :- !,
+    ord_union([After, TVs, WVs, LVs], OutG),
+    live_list(G0, OutG, G, Vs, _).
+live_instr(I, _, I, Vs, Costly) :-
+    leaf_vars(I, Vs0, Costly),
+    sort(Vs0, Vs).
+
+% The variables needed at the start of one branch but by the other branch only.
+branch_start(Is, In, InOther, Costly, Is1) :-
+    (   Costly == true, ord_subtract(InOther, In, Dead), Dead \== []
+    ->  Is1 = [forget(Dead)|Is]
+    ;   Is1 = Is
+    ).
+
+leaf_vars(false, [], false).
+leaf_vars(bind(X, Ts), [X|Ts], false).
+leaf_vars(ground(Vs), Vs, false).
+leaf_vars(forget(_), [], false).
+leaf_vars(amgu(X, Ts), [X|Ts], Costly) :- ( Ts == [] -> Costly = false ; Costly = true ).
+leaf_vars(share(_, Vs), Vs, true).
+leaf_vars(call(_, _, Args), Vs, true) :- append(Args, Vs).
+leaf_vars(fcall(_, call(_, _, Args)), Vs, true) :- append(Args, Vs).
+
+list_vars(Vs0, Vs) :- ( is_list(Vs0) -> sort(Vs0, Vs) ; Vs = [] ).
 
 all_ground(S, Vs) :-
     sh_ground_vars(S, Vs, G),

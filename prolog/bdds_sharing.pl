@@ -16,6 +16,7 @@
             sh_join/3,
             sh_join_list/2,
             sh_project/3,
+            sh_forget/3,
             sh_project_below/3,
             sh_call/4,
             sh_call/5,
@@ -418,6 +419,18 @@ sh_project(Live, S0, S) :-
     bdd_proj_onto_exists(S0, Live, P),
     rest_true(Live, C),
     bdd_and(P, C, S).
+
+%!  sh_forget(+Dead, +S0, -S) is det.
+%
+%   S is S0 with the variables Dead taken out of every group (they become
+%   ground, i.e. unused), every other variable kept: sh_project/3 given what
+%   dies rather than what lives, cheaper when few variables die.
+sh_forget(Dead0, S0, S) :-
+    check_vars(Dead0, sh_forget/3),
+    sort(Dead0, Dead),
+    foldl(bdd_restrict_var, Dead, S0, S1),
+    bdd_and_list(Dead, C),
+    bdd_and(S1, C, S).
 
 %!  sh_project_below(+N, +S0, -S) is det.
 %

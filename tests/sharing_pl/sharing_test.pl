@@ -99,6 +99,7 @@ test(project_join_order, [forall(case(U, Seed))]) :-
     random_family_function(U, S2, F2),
     random_vars(U, 4, Live),
     sh_project(Live, F, P), f_project(Live, S, PS), same(P, PS, project(Seed, Live)),
+    ord_subtract(U, Live, Dead), sh_forget(Dead, F, P1), assertion(P1 == P),
     random_member(N, [0, 1, 3, 5, 65, 126, 127, 128]),
     sh_project_below(N, F, B), include({N}/[V]>>(V < N), U, Below),
     f_project(Below, S, BS), same(B, BS, project_below(Seed, N)),
