@@ -29,6 +29,7 @@
    ).
 
 :- use_module(analysis).
+:- use_module(reader, [gnd_module_file/1]).
 :- use_module(output).
 :- use_module(library(bdds), [bdds_version/1]).
 :- use_module(library(bdds_pos), [pos_session/1]).
@@ -46,8 +47,18 @@ main :-
     foldl(expand_argument, Args, Files0, []),
     append(Files0, Files),
     length(Files, NF),
-    pos_session(foldl(analyse(Opts, NF), Files, 0, Status)),
+    program_files(Opts, Files, Program),
+    pos_session(foldl(analyse(Opts, NF, Program), Files, 0-none, Status-_)),
     halt(Status).
+
+% The files that are not modules, analysed together as one program (unless --separate):
+% loaded together, their predicates would all be in module user.
+program_files(Opts, Files, Program) :-
+    (   memberchk(separate, Opts)
+    ->  Program = []
+    ;   include([F]>>( \+ cannot_open(F, _), \+ gnd_module_file(F) ), Files, Program0),
+        ( Program0 = [_, _|_] -> Program = Program0 ; Program = [] )
+    ).
 
 % One session for the whole command, so that a module imported by several files is
 % analysed once: each file keeps the store and the modules of the files before it.
@@ -57,6 +68,7 @@ options([A|As], Opts, Files) :-
     (   A == '--paths' -> Opts = [paths|Os], options(As, Os, Files)
     ;   A == '--stats' -> Opts = [stats|Os], options(As, Os, Files)
     ;   A == '--no-imports' -> Opts = [no_imports|Os], options(As, Os, Files)
+    ;   A == '--separate' -> Opts = [separate|Os], options(As, Os, Files)
     ;   atom_concat('--domain=', D, A), memberchk(D, [pos, sharing, both])
     ->  Opts = [domain(D)|Os], options(As, Os, Files)
     ;   atom_concat('--format=', F, A), memberchk(F, [text, prolog])
@@ -79,6 +91,7 @@ option_text('--format=text|prolog', 'lines (the default) or one analysis/2 fact 
 option_text('--paths', 'also each Pos function\'s paths to true').
 option_text('--stats', 'counts and CPU seconds on standard error').
 option_text('--no-imports', 'calls into other modules give no information').
+option_text('--separate', 'each file that is not a module on its own, not one program').
 option_text('-r DIR', 'every .pl file under DIR (as DIR alone does)').
 option_text('--version', 'the version of library(bdds)').
 option_text('--help, -h', 'this list').
@@ -96,17 +109,29 @@ expand_argument(A, [Files|T], T) :-
     ;   Files = [Dir]
     ).
 
-analyse(Opts, NF, File, S0, S) :-
+analyse(Opts, NF, Program, File, S0-P0, S-P) :-
     (   NF > 1 -> format("% ~w~n", [File]) ; true ),
     (   cannot_open(File, Reason)
     ->  format(user_error, "analyse.pl: ~w: cannot open: ~w~n", [File, Reason]),
-        S = 1
+        S = 1, P = P0
     ;   ( memberchk(no_imports, Opts) -> Imports = false ; Imports = true ),
         ( memberchk(domain(D), Opts) -> true ; D = pos ),
-        catch(( gnd_analyse_file(File, Analysis,
-                                 [imports(Imports), domain(D), keep_modules(true)]),
-                print_analysis(Opts, File, Analysis) ),
-              E, true),
+        AOpts = [imports(Imports), domain(D), keep_modules(true)],
+        (   memberchk(File, Program)
+        ->  (   P0 == none
+            ->  catch(gnd_analyse_program(Program, P, AOpts), E0, P = failed(E0))
+            ;   P = P0
+            ),
+            (   P = failed(E)
+            ->  true
+            ;   catch(( gnd_program_file(P, File, Analysis),
+                        print_analysis(Opts, File, Analysis) ), E, true)
+            )
+        ;   P = P0,
+            catch(( gnd_analyse_file(File, Analysis, AOpts),
+                    print_analysis(Opts, File, Analysis) ),
+                  E, true)
+        ),
         (   nonvar(E)
         ->  message_to_codes(E, Text),
             format(user_error, "analyse.pl: ~w: ~s~n", [File, Text]),

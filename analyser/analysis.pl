@@ -8,7 +8,9 @@
 :- module(analyser_analysis,
           [ gnd_analyse_file/2,          % +File, -Analysis
             gnd_analyse_file/3,          % +File, -Analysis, +Options
-            gnd_analyse_source/2         % +Source, -Analysis
+            gnd_analyse_source/2,        % +Source, -Analysis
+            gnd_analyse_program/3,       % +Files, -Program, +Options
+            gnd_program_file/3           % +Program, +File, -Analysis
           ]).
 :- use_module(library(lists)).
 :- use_module(library(apply)).
@@ -74,6 +76,69 @@ shared_module_opts(Opts, [domain(D)|Opts1]) :-
     ( memberchk(domain(D), Opts) -> true ; D = pos ),
     D \== both,
     select_option(domain(_), Opts, Opts1, pos).
+
+%!  gnd_analyse_program(+Files, -Program, +Options) is det.
+%   Files, none of them a module, analysed as one program, as loading them together
+%   would: their clauses all go to one module (user), so a predicate that several define
+%   has all their clauses, and a call in one reaches a predicate another defines. Options
+%   as for gnd_analyse_file/3. gnd_program_file/3 gives each file's part.
+gnd_analyse_program(Files, program(Analysis, Parts), Opts) :-
+    maplist(read_part, Files, Sources, Parts),
+    foldl(join_source, Sources, source(user, [], [])-[], source(user, RevItems, _)-RevDiags),
+    append(RevItems, Items), append(RevDiags, Diags),
+    statistics(cputime, T0),
+    ( memberchk(keep_modules(true), Opts) -> begin_file ; begin_run ),
+    analyse(source(user, Items, Diags), Opts, Analysis),
+    statistics(cputime, T1),
+    TA is T1 - T0,
+    nb_setval(gnd_program_time, TA).
+
+read_part(File, Source, part(Path, Keys, Files, TR, NC)) :-
+    absolute_file_name(File, Path, [access(read)]),
+    statistics(cputime, T0),
+    gnd_read_source(File, Source),
+    statistics(cputime, T1),
+    TR is T1 - T0,
+    Source = source(_, Items, _),
+    findall(K, ( member(I, Items), item_head(I, H), gnd_clause_key(H, user, K) ), Ks0),
+    list_to_set(Ks0, Keys),
+    findall(F, ( member(I, Items), item_file(I, F) ), Fs0),
+    sort([Path|Fs0], Files),
+    aggregate_all(count, member(clause(_, _, _), Items), NC).
+
+item_head(clause((H :- _), _, _), H).
+item_head(decl(_, H, _, _), H).
+
+item_file(clause(_, F, _), F).
+item_file(decl(_, _, F, _), F) :- F \== none.
+item_file(unread(_, F, _), F).
+
+join_source(source(_, Items, Diags), source(M, Is0, _)-Ds0, source(M, [Items|Is0], [])-[Diags|Ds0]).
+
+%!  gnd_program_file(+Program, +File, -Analysis) is det.
+%   The part of a program analysed by gnd_analyse_program/3 that File defines, in its
+%   own order, with the reports about it (those of the program as a whole with the
+%   first file) and its reading time; the program's analysis time goes with the first.
+gnd_program_file(program(analysis(M, Preds, Diags, stats(_, _, _, It)), Parts), File,
+                 analysis(M, FPreds, FDiags, stats(TR, TA, NC, It))) :-
+    absolute_file_name(File, Path, [access(read)]),
+    memberchk(part(Path, Keys, Files, TR, NC), Parts),
+    Parts = [part(First, _, _, _, _)|_],
+    findall(K-P, ( member(P, Preds), P = pred(K, _, _, _) ), KPs),
+    list_to_assoc_last(KPs, ByKey),
+    findall(P, ( member(K, Keys), get_assoc(K, ByKey, P) ), FPreds),
+    (   Path == First
+    ->  findall(D, ( member(D, Diags), D = diag(DF, _, _),
+                     \+ ( member(part(P2, _, Fs2, _, _), Parts), P2 \== First,
+                          memberchk(DF, Fs2) ) ), FDiags),
+        nb_getval(gnd_program_time, TA)
+    ;   findall(D, ( member(D, Diags), D = diag(DF, _, _), memberchk(DF, Files) ), FDiags),
+        TA = 0
+    ).
+
+list_to_assoc_last(KPs, Assoc) :-
+    empty_assoc(A0),
+    foldl([K-V, B0, B]>>put_assoc(K, B0, V, B), KPs, A0, Assoc).
 
 %!  gnd_analyse_source(+Source, -Analysis) is det.
 %   The analysis of what gnd_read_source/2 gave, without imports.

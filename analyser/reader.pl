@@ -9,7 +9,7 @@
 % read is reported as diag(File, Line, Message) and skipped. A quasi quotation is read as
 % an unknown term, so its syntax need not be loaded.
 
-:- module(analyser_reader, [gnd_read_source/2]).
+:- module(analyser_reader, [gnd_read_source/2, gnd_module_file/1]).
 :- use_module(library(lists)).
 :- use_module(library(apply)).
 :- use_module(library(yall)).
@@ -40,6 +40,15 @@ gnd_read_source(File0, source(Module, Items, Diags)) :-
     Module = S.module.
 gnd_read_source(File, _) :-
     throw(error(existence_error(source_sink, File), _)).
+
+%!  gnd_module_file(+File) is semidet.
+%   File begins with a module header (among its leading directives).
+gnd_module_file(File) :-
+    catch(setup_call_cleanup(open(File, read, In),
+                             ( skip_script_line(In), leading_directives(In, 20, Ds) ),
+                             close(In)),
+          _, fail),
+    memberchk(module(_, _), Ds).
 
 read_file(File, S0, S) :-
     setup_call_cleanup(open(File, read, In),

@@ -105,11 +105,12 @@ test(reader_reports_and_skips) :-
     assertion(sub_string(E1, _, _, _, "main.pl:10: syntax error")),
     assertion(sub_string(E2, _, _, _, "main.pl:20: not a clause")).
 
-% Operators of a used module whose header is not its first term, and a clause that
-% cannot be read: the predicates it names get no claim, and stderr says where.
+% Each file on its own (--separate). Operators of a used module whose header is not its
+% first term, and a clause that cannot be read: the predicates it names get no claim, and
+% stderr says where.
 test(reader_used_module_ops_and_unread_clauses) :-
     program_file('reader/clpfd_user', F1), program_file('reader/unreadable', F2),
-    run_analyser([F1, F2], Out, Err, 0),
+    run_analyser(['--separate', F1, F2], Out, Err, 0),
     format(string(H1), "% ~w", [F1]), format(string(H2), "% ~w", [F2]),
     assertion(Out == [ H1,
                        "p/1: ground on success: []",
@@ -128,11 +129,12 @@ test(reader_used_module_ops_and_unread_clauses) :-
     assertion(sub_string(E2, _, _, _, "dynamic, junk, t")).
 
 % --no-imports: calls into other modules give no information, as before imports were read.
-% Operators of a non-module file that is loaded apply; one declared under a condition
-% that cannot be decided takes every claim of the file away, as does nothing else.
+% Each file on its own (--separate). Operators of a non-module file that is loaded apply;
+% one declared under a condition that cannot be decided takes every claim of the file
+% away, as does nothing else.
 test(reader_operators_as_loading_does) :-
     program_file('reader/loads_plain', F1), program_file('reader/cond_op', F2),
-    run_analyser([F1, F2], Out, Err, 0),
+    run_analyser(['--separate', F1, F2], Out, Err, 0),
     format(string(H1), "% ~w", [F1]), format(string(H2), "% ~w", [F2]),
     assertion(Out == [ H1,
                        "p/1: ground on success: [1]",
@@ -260,6 +262,24 @@ test(named_and_imported_modules_as_one_by_one) :-
     append(Parts, Want),
     assertion(Out == Want).
 
+% Files that are not modules, named in one command, are one program: a call in one
+% reaches the delete/3 and helper/1 of the other (not library(lists)'s, not unknown),
+% and shared/1 has the clauses of both. --separate analyses each on its own.
+test(non_module_files_are_one_program) :-
+    program_file(read_program_a, A), program_file(read_program_b, B),
+    format(string(HA), "% ~w", [A]), format(string(HB), "% ~w", [B]),
+    run_analyser([A, B], Out, Err, 0),
+    assertion(Err == []),
+    assertion(Out == [ HA, "delete/3: ground on success: [3]", "helper/1: ground on success: [1]",
+                       "shared/1: ground on success: []",
+                       HB, "d/2: ground on success: [2]", "e/1: ground on success: [1]",
+                       "shared/1: ground on success: []" ]),
+    run_analyser(['--separate', A, B], Out2, _, 0),
+    assertion(Out2 == [ HA, "delete/3: ground on success: [3]", "helper/1: ground on success: [1]",
+                        "shared/1: ground on success: [1]",
+                        HB, "d/2: ground on success: []", "e/1: ground on success: []",
+                        "shared/1: ground on success: []" ]).
+
 test(missing_file_exit_1) :-
     run_analyser(['/nonexistent/none.pl'], Out, Err, Status),
     assertion(Status == 1),
@@ -271,7 +291,7 @@ test(missing_file_exit_1) :-
 test(help_on_stdout) :-
     run_analyser(['--help'], Out, Err, 0),
     assertion(Err == []),
-    forall(member(O, ["--domain=", "--format=", "--paths", "--stats", "--no-imports", "-r DIR",
+    forall(member(O, ["--domain=", "--format=", "--paths", "--stats", "--no-imports", "--separate", "-r DIR",
                       "--version", "--help"]),
            assertion(( member(L, Out), sub_string(L, _, _, _, O) ))).
 
