@@ -34,6 +34,7 @@
 :- use_module(library(apply)).
 :- use_module(library(ordsets)).
 :- use_module(library(error), [must_be/2]).
+:- use_module(library(yall)).
 
 /** <module> The set-sharing domain over library(bdds)
 
@@ -501,23 +502,40 @@ call_(Callee, Args, N, Fresh, Ctx, S0, S) :-
         place(Callee, N, Temps, Placed),
         bdd_or(S0, Placed, U0),
         N1 is N + 1, numlist_from(1, N1, Is),
-        foldl(unify_temporary, Is, Temps, Args, Fresh-U0, _-U1),
-        foldl(bdd_restrict_var, Temps, U1, U2),
-        bdd_and_list(Temps, C),
-        bdd_and(U2, C, S)
+        maplist([I, T, Vs0, a(I, T, Vs)]>>sort(Vs0, Vs), Is, Temps, Args, As),
+        partition(alone(Fresh, As), As, Last, First),
+        foldl(unify_temporary, First, Fresh-U0, _-U1),
+        foldl(bind_temporary(Fresh), Last, U1, S)
     ).
 
+% A fresh variable that no other argument names is bound after the other arguments are
+% unified: it is in no group that their closures take in, and it stays fresh until then.
+alone(Fresh, As, a(I, _, _)) :-
+    memberchk(I-Y, Fresh),
+    \+ ( member(a(J, _, Vs), As), J =\= I, ord_memberchk(Y, Vs) ).
+
+bind_temporary(Fresh, a(I, T, _), S0, S) :-
+    memberchk(I-Y, Fresh),
+    bind_fresh(Y, [T], S0, S1),
+    forget_var(T, S1, S).
+
 % Fresh: Position-Variable for the whole arguments that are fresh variables; a variable
-% that an argument names is fresh no more.
-unify_temporary(I, T, Vs0, F0-S0, F-S) :-
-    sort(Vs0, Vs),
+% that an argument names is fresh no more. Each temporary leaves the groups once it is
+% unified, so that the closures after it do not carry it.
+unify_temporary(a(I, T, Vs), F0-S0, F-S) :-
     (   memberchk(I-Y, F0)
-    ->  bind_fresh(Y, [T], S0, S)
-    ;   amgu(T, Vs, S0, S)
+    ->  bind_fresh(Y, [T], S0, S1)
+    ;   amgu(T, Vs, S0, S1)
     ),
+    forget_var(T, S1, S),
     exclude(fresh_named(Vs), F0, F).
 
 fresh_named(Vs, _-V) :- ord_memberchk(V, Vs).
+
+forget_var(V, S0, S) :-
+    bdd_restrict_var(V, S0, S1),
+    bdd_variable(V, X),
+    bdd_and(S1, X, S).
 
 unify_pattern(T, Vs, S0, S) :- amgu(T, Vs, S0, S).
 
