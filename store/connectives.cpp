@@ -1,6 +1,7 @@
 // The general connectives: ite, glb (conjunction), lub (disjunction), implication, and the
 // conjunction of a variable array. ite, glb and lub are memoised in their computed caches;
 // each recursion computes the else-side first.
+#include <algorithm>
 #include <cstdlib>
 
 #include "store/store.hpp"
@@ -84,7 +85,8 @@ int intcompare(const void* a, const void* b) {
 
 bdd glb_array(int n, int vars[]) {
     if (n <= 0) return 1;
-    std::qsort(vars, static_cast<std::size_t>(n), sizeof(int), intcompare);
+    if (!std::is_sorted(vars, vars + n))  // lists arrive sorted as a rule; glibc's qsort allocates
+        std::qsort(vars, static_cast<std::size_t>(n), sizeof(int), intcompare);
     bdd acc = 1;
     for (int i = n - 1; i >= 0; --i) {
         if (i + 1 < n && vars[i] == vars[i + 1]) continue;  // x ∧ x = x

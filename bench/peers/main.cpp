@@ -496,7 +496,8 @@ bool trace_report(const options& opt, const trace_domain& domain) {
         recorded += t.recorded, errors += t.errors, printing += t.printing;
         // Untimed, first: every result as a function, hashed from its graph, must agree between
         // bdds and each BuDDy row (the slot map alone only sees results that meet again).
-        {
+        // Profiling one engine (--entry) leaves it out, so that the profile is that engine's.
+        if (opt.entry.empty()) {
             std::vector<std::uint64_t> ours, kept, restart;
             replay_bdds(t, &ours);
             replay_buddy(t, nodes, cache, false, &kept);
@@ -556,7 +557,9 @@ bool trace_report(const options& opt, const trace_domain& domain) {
         with_commas(static_cast<double>(calls)) + " calls in " + std::to_string(files.size()) + " files";
     const std::string hash_line =
         "every result the same function in bdds and in both BuDDy rows (hashed graphs): " +
-        (hash_check.empty() ? std::string("pass") : "FAIL " + hash_check);
+        (!opt.entry.empty()   ? std::string("not run (--entry)")
+         : hash_check.empty() ? std::string("pass")
+                              : "FAIL " + hash_check);
     if (opt.check_only) {
         for (const engine& e : engines) std::printf("- %s: %s\n", e.label.c_str(), check_text(e).c_str());
         std::printf("- %s\n", hash_line.c_str());

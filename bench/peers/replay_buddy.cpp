@@ -77,6 +77,10 @@ bddPair* negation(kernel& k) {
 // union, and coneg again. The closure and the pairwise unions are recursions over bdd_ite and
 // bdd_ithvar, memoised for the call. Every node a memo is keyed by lies below a function the
 // memos or the caller hold, so no collection during the call can reuse its number.
+// One call of chr_translate's sharing trace pairs so many nodes that an unbounded memo passed
+// 14 GB (its entries also keep their nodes from collection): past this many pairs it starts
+// afresh, as bdds's direct-mapped caches drop what collides.
+constexpr std::size_t kJoinMemoLimit = std::size_t{1} << 22;
 struct closure_memo {
     std::unordered_map<int, bdd> up;
     std::unordered_map<std::uint64_t, bdd> join;
@@ -103,6 +107,7 @@ bdd unions(const bdd& a, const bdd& b, closure_memo& m) {
     const cofactors2 s = split_on_top(a, b);
     const bdd with = unions(s.a1, s.b1, m) | unions(s.a1, s.b0, m) | unions(s.a0, s.b1, m);
     const bdd r = bdd_ite(bdd_ithvar(s.top), with, unions(s.a0, s.b0, m));
+    if (m.join.size() >= kJoinMemoLimit) m.join.clear();  // memory bounded, the work done again
     m.join.emplace(key, r);
     return r;
 }
