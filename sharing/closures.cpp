@@ -1,8 +1,9 @@
 // Closures of set families: upclose (under union), coneg (complement of every member),
 // bdd_down (under intersection, as coneg ∘ upclose ∘ coneg), bin (pairwise intersections) and
 // bin_univ (subset closure). upclose and bin are memoised in their computed caches; coneg and
-// bin_univ keep no cache but remember their results per node within one top-level call
-// (node_memo), so their cost follows the nodes of the argument, not its paths.
+// bin_univ keep no cache but remember their results per node (coneg for the life of the
+// store, bin_univ within one top-level call), so their cost follows the nodes of the
+// argument, not its paths.
 // bin and bin_univ stop as soon as a partial result is the true terminal.
 #include "sharing/sharing.hpp"
 #include "store/memo.hpp"
@@ -16,16 +17,21 @@ computed_cache<2, bdd, bin_slot> bin_computed_cache{"bin_computed_cache"};
 
 namespace {
 
-bdd coneg_rec(bdd f, node_memo& memo) {
+// coneg at a node depends on that node alone and is its own inverse, so its memo lives as
+// long as the store and takes both directions: bdd_down's second coneg, and the next call's
+// first, find much of their work done.
+store_memo coneg_memo;
+
+bdd coneg_rec(bdd f) {
     if (IS_TERMINAL(f)) return f;  // the empty and the full family are their own complements
 
-    bdd r;
-    if (memo.find(f, r)) return r;
+    if (const bdd known = coneg_memo.find(f); known != 0) return known;
     const node& n = node_at(f);
-    const bdd T = coneg_rec(n.tr, memo);
-    const bdd F = coneg_rec(n.fa, memo);
-    r = make_node(n.value, F, T);  // complementing swaps the sets with and without top
-    memo.put(f, r);
+    const bdd T = coneg_rec(n.tr);
+    const bdd F = coneg_rec(n.fa);
+    const bdd r = make_node(n.value, F, T);  // complementing swaps the sets with and without top
+    coneg_memo.put(f, r);
+    coneg_memo.put(r, f);
     return r;
 }
 
@@ -65,10 +71,7 @@ bdd upclose(bdd f) {
     return r;
 }
 
-bdd coneg(bdd f) {
-    node_memo memo;
-    return coneg_rec(f, memo);
-}
+bdd coneg(bdd f) { return coneg_rec(f); }
 
 bdd bdd_down(bdd f) {
     const bdd g = coneg(f);

@@ -51,7 +51,30 @@ memo_slot* memo_pool(std::uint32_t k) {
     return m;
 }
 
+namespace {
+store_memo* store_memos;  // every store_memo, to free at initRep
+}
+
+store_memo::store_memo() : next_(store_memos) { store_memos = this; }
+
+bdd* store_memo::allocate(std::uint32_t k) {
+    auto* m = static_cast<bdd*>(std::calloc(POOL_SIZE, sizeof(bdd)));
+    if (m == nullptr) throw std::bad_alloc();
+    table_[k] = m;
+    if (k > highest_) highest_ = k;
+    return m;
+}
+
+void store_memo::free_scratch() {
+    for (std::uint32_t k = 1; k <= highest_; ++k) {
+        std::free(table_[k]);
+        table_[k] = nullptr;
+    }
+    highest_ = 0;
+}
+
 void free_memo_scratch() {
+    for (store_memo* m = store_memos; m != nullptr; m = m->next_) m->free_scratch();
     // Pool 1's scratch stays: every store has that pool, and the epochs already keep its old
     // entries from matching. The rest goes, so memory returns to one pool's scratch.
     for (std::uint32_t k = 2; k <= highest_scratch; ++k) {

@@ -25,7 +25,7 @@ extern std::uint32_t memo_epoch;  // the latest call's; a test may set it to dri
 
 std::uint32_t next_memo_epoch();
 memo_slot* memo_pool(std::uint32_t k);  // allocates the scratch of pool k on first use
-void free_memo_scratch();               // initRep: the scratch of every pool but the first goes
+void free_memo_scratch();  // initRep: the scratch of every pool but the first goes, and every store_memo's
 
 class node_memo {
 public:
@@ -46,6 +46,36 @@ public:
 
 private:
     std::uint32_t epoch_;
+};
+
+// store_memo: one result per node for the life of the store, for a walk whose result at a
+// node depends on nothing but that node (coneg): a later call finds what an earlier one made.
+// Its scratch, parallel to the pools and allocated on first use for each pool, goes at initRep
+// (free_memo_scratch); 0 means no result yet, so results must be nodes, not terminals.
+class store_memo {
+public:
+    store_memo();
+    store_memo(const store_memo&) = delete;
+    store_memo& operator=(const store_memo&) = delete;
+
+    bdd find(bdd f) const {  // 0 when f has no result yet
+        const bdd* m = table_[pool_of(f)];
+        return m == nullptr ? 0 : m[slot_of(f)];
+    }
+    void put(bdd f, bdd result) {
+        bdd* m = table_[pool_of(f)];
+        if (m == nullptr) m = allocate(pool_of(f));
+        m[slot_of(f)] = result;
+    }
+    void free_scratch();  // initRep, through free_memo_scratch
+
+private:
+    friend void free_memo_scratch();
+    bdd* allocate(std::uint32_t k);
+
+    bdd* table_[kMaxPools + 1] = {};
+    std::uint32_t highest_ = 0;  // no scratch above this pool number
+    store_memo* next_;
 };
 
 // pair_memo: open addressing over one power-of-two table that lives across calls (freed by

@@ -43,6 +43,23 @@ TEST(ClosuresOracle, ClosuresAndComplementsOfOneFamily) {
     check_store();
 }
 
+// coneg remembers its results for the life of the store: each store here reuses the last one's
+// references for other functions, where a result kept past bdd_start would be wrong.
+TEST(ClosuresOracle, ComplementsOfFreshStores) {
+    oracle::seeded_rng r(0x5EED4204);
+    for (int round = 0; round < 300; ++round) {
+        initRep();
+        const int k = 3 + round % 4;
+        const std::vector<int> vars = round_vars(r, k, round);
+        const family a = random_family(r, k), b = random_family(r, k);
+        const bdd fa = bdd_of(a, vars), fb = bdd_of(b, vars);
+        EXPECT_EQ(coneg(fa), bdd_of(oracle::complements(a, k), vars)) << "coneg of " << show_family(a, vars);
+        EXPECT_EQ(bdd_down(fb), bdd_of(oracle::intersection_closure(b, k), vars))
+            << "bdd_down of " << show_family(b, vars);
+    }
+    check_store();
+}
+
 TEST(ClosuresOracle, PairwiseIntersections) {
     oracle::seeded_rng r(0x5EED4202);
     initRep();
