@@ -110,7 +110,7 @@ eval(forget(Vs), _, S0, S) :- sh_forget(Vs, S0, S).
 eval(amgu(X, Ts), _, S0, S) :- sh_amgu(X, Ts, S0, S).
 eval(bind(X, Ts), _, S0, S) :- sh_bind_fresh(X, Ts, S0, S).
 eval(ground(Vs), _, S0, S) :- foldl(ground_var, Vs, S0, S).
-eval(share(Share, Vs), _, S0, S) :- sh_call(Share, [Vs], S0, S).
+eval(share(_, Vs), _, S0, S) :- sh_share(Vs, S0, S).
 eval(call(P, _, Args), Fs, S0, S) :-
     arg(P, Fs, C),
     sh_call(C, Args, S0, S).

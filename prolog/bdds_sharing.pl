@@ -8,6 +8,7 @@
             sh_from_groups/2,
             sh_amgu/4,
             sh_bind_fresh/4,
+            sh_share/3,
             sh_amgu_list/3,
             sh_amgu_list/4,
             sh_equations/4,
@@ -239,6 +240,33 @@ amgu(X, Ts0, D, R) :-
     ).
 
 amgu_pair(X-Ts, S0, S) :- amgu(X, Ts, S0, S).
+
+%!  sh_share(+Vs, +S0, -S) is det.
+%
+%   S is S0 after a goal that may let the variables Vs share with each other
+%   in any way: every union of groups that meet Vs is added. That is a call
+%   of a predicate of one argument whose success is sh_top/2 of it (nothing
+%   known), Vs the variables of the argument, and a call whose callee
+%   success holds every set of its arguments.
+sh_share(Vs0, S0, S) :-
+    check_vars(Vs0, sh_share/3),
+    sort(Vs0, Vs),
+    share(Vs, S0, S).
+
+share(Vs, D, R) :-
+    (   ( D == 0 ; Vs == [] )
+    ->  R = D
+    ;   bdd_and_list(Vs, K),
+        bdd_implies(K, 0, NK),
+        bdd_and(D, NK, Rel),
+        (   Rel == 0
+        ->  R = D
+        ;   bdd_and(D, K, Irr),
+            bdd_down(Rel, Closed),
+            bdd_and(Closed, NK, New),             % the empty union is no group
+            bdd_or(Irr, New, R)
+        )
+    ).
 
 %!  sh_bind_fresh(+X, +Ts, +S0, -S) is det.
 %
@@ -498,6 +526,11 @@ call_(Callee, Args, N, Fresh, Ctx, S0, S) :-
     ->  bdd_false(S)
     ;   N =:= 0
     ->  S = S0
+    ;   Max is N - 1,
+        bdd_restrict(Max, Callee, 1)              % every set of the arguments
+    ->  append(Args, Vs0),
+        sort(Vs0, Vs),
+        share(Vs, S0, S)
     ;   temporaries(S0, Args, N, Ctx, Temps),
         place(Callee, N, Temps, Placed),
         bdd_or(S0, Placed, U0),

@@ -135,7 +135,19 @@ test(calls_and_patterns, [forall(case(U, Seed))]) :-
     family_function(C, FC),
     length(Args, N), maplist({U}/[A]>>random_vars(U, 2, A), Args),
     sh_call(FC, Args, F, R), f_call(C, Args, S, RS), same(R, RS, call(Seed, C, Args)),
-    sh_call_pattern(Args, F, P), f_call_pattern(Args, S, PS), same(P, PS, call_pattern(Seed, Args)).
+    sh_call_pattern(Args, F, P), f_call_pattern(Args, S, PS), same(P, PS, call_pattern(Seed, Args)),
+    random_vars(U, 3, Vs), sh_share(Vs, F, Sh), f_call([[], [0]], [Vs], S, ShS), same(Sh, ShS, share(Seed, Vs)).
+
+% A callee that holds every set of its arguments is one closure over all of them.
+test(calls_top, [forall(case(U, Seed))]) :-
+    random_vars(U, 3, Fresh), fresh_family(U, Fresh, S, F),
+    random_between(1, 3, N), Top is N - 1, numlist(0, Top, Args0),
+    sh_top(Args0, FC), sh_groups(FC, C0), C = [[]|C0],
+    length(Args, N), maplist({U, Fresh}/[A]>>random_arg(U, Fresh, A), Args),
+    findall(I, ( nth1(I, Args, [V]), ord_memberchk(V, Fresh) ), FreshArgs),
+    sh_call(FC, Args, FreshArgs, F, R), f_call(C, Args, FreshArgs, S, RS),
+    same(R, RS, call_top(Seed, Args, FreshArgs, S)),
+    sh_call(FC, Args, F, R1), f_call(C, Args, S, RS1), same(R1, RS1, call_top(Seed, Args, S)).
 
 % Arguments that are a fresh variable of the caller alone (outputs) bound exactly.
 test(calls_fresh, [forall(case(U, Seed))]) :-
@@ -316,7 +328,7 @@ bad_call(sh_bind_fresh(0, [128], 1, _), domain_error(bdd_variable, 128), sh_bind
 bad_call(sh_unify(_, a, [], [_], 1, _), instantiation_error, sh_unify/6).
 bad_call(sh_from_groups([[0], [a]], _), type_error(integer, a), sh_from_groups/2).
 bad_call(sh_independent(1, 0, 128), domain_error(bdd_variable, 128), sh_independent/3).
-bad_call(( numlist(1, 127, All), sh_top(All, T), sh_call(1, [[1]], T, _) ),
+bad_call(( numlist(1, 127, All), sh_top(All, T), sh_init([0, 1], C), sh_call(C, [[1], [2]], T, _) ),
          representation_error(sharing_variables), sh_call/4).
 bad_call(( numlist(1, 127, All), sh_top(All, T), sh_call_pattern([[1]], T, _) ),
          representation_error(sharing_variables), sh_call_pattern/3).
