@@ -793,7 +793,10 @@ hook_failed(File, Line, Hook, E, S0, S) :-
 % hook may rewrite, or one the file's hooks cannot be applied to, leaves the clause's
 % predicate without a claim.
 goal_expansion_here(H, B0, B, File, Line, S0, S) :-
-    (   ( memberchk(goal, S0.hooks) ; memberchk(hook(goal, _, _), S0.imported_hooks) )
+    (   (   memberchk(goal, S0.hooks)
+        ;   memberchk(hook(goal, _, _), S0.imported_hooks),
+            imported_goal_pattern(B0, S0.imported_hooks)
+        )
     ->  expand_body(B0, B, S0, 0, Why),
         (   var(Why)
         ->  S = S0
@@ -804,6 +807,14 @@ goal_expansion_here(H, B0, B, File, Line, S0, S) :-
         )
     ;   B = B0, S = S0
     ).
+
+% Some subterm of the body may be a goal that an imported hook rewrites: only then is the
+% body walked (most bodies of a file that loads library(debug) call no debug/3).
+imported_goal_pattern(B, Hooks) :-
+    sub_term(X, B), callable(X),
+    member(hook(goal, Pat, _), Hooks),
+    \+ \+ X = Pat,
+    !.
 
 expand_body(G, G, _, _, _) :- var(G), !.
 expand_body(_, true, _, D, Why) :- D > 100, !, Why = 'goal expansion does not end'.
@@ -856,14 +867,36 @@ expand_all([A0|As0], [A|As], S, D, Why) :-
 % The goal arguments of a meta-predicate known here (findall/3, forall/2, ...) are
 % expanded too; a closure that a hook might rewrite once extended cannot be folded back.
 meta_args(G0, G, S, D, Why) :-
-    (   callable(G0), \+ atom(G0),
-        catch(predicate_property(system:G0, meta_predicate(Spec)), _, fail)
+    (   compound(G0),
+        meta_spec(G0, Spec)
     ->  G0 =.. [F|As0], Spec =.. [_|Ms],
         maplist(meta_arg(S, D), Ms, As0, As, Whys),
         G =.. [F|As],
         ( member(Why0, Whys), nonvar(Why0) -> Why = Why0 ; true )
     ;   G = G0
     ).
+
+% The meta_predicate declaration of a built-in or a predicate of a library the analyser
+% has loaded, once a process for each name and arity (predicate_property/2 would
+% autoload libraries to find it).
+:- dynamic meta_spec_of/3.
+
+meta_spec(G, Spec) :-
+    compound_name_arity(G, N, A),
+    (   meta_spec_of(N, A, Spec0)
+    ->  true
+    ;   functor(G1, N, A),
+        (   member(M, [system, apply, aggregate, solution_sequences, thread, yall]),
+            current_module(M),
+            current_predicate(M:N/A),               % no autoloading for this
+            catch(predicate_property(M:G1, meta_predicate(Spec1)), _, fail)
+        ->  Spec0 = Spec1
+        ;   Spec0 = none
+        ),
+        assertz(meta_spec_of(N, A, Spec0))
+    ),
+    Spec0 \== none,
+    Spec = Spec0.
 
 meta_arg(S, D, M, A0, A, Why) :-
     (   M == 0
@@ -920,7 +953,9 @@ global_hooks(Path, Hooks) :-
 
 scan_global_hooks(Path, Hooks) :-
     (   catch(read_file_to_string(Path, Text, []), _, fail),
-        ( sub_string(Text, _, _, _, "term_expansion") ; sub_string(Text, _, _, _, "goal_expansion") )
+        member(Word, ["user:term_expansion", "system:term_expansion",
+                      "user:goal_expansion", "system:goal_expansion"]),
+        sub_string(Text, _, _, _, Word)
     ->  file_base_name(Path, Base),
         catch(in_temporary_module(M, true,
                                   findall(hook(K, P, Base), analyser_reader:file_hook(Path, M, K, P), Hooks)),
