@@ -83,7 +83,7 @@ shared_module_opts(Opts, [domain(D)|Opts1]) :-
 %   has all their clauses, and a call in one reaches a predicate another defines. Options
 %   as for gnd_analyse_file/3. gnd_program_file/3 gives each file's part.
 gnd_analyse_program(Files, program(Analysis, Parts), Opts) :-
-    maplist(read_part, Files, Sources, Parts),
+    foldl(read_part, Files, Sources, Parts, carry([], [], [], [], []), _),
     foldl(join_source, Sources, source(user, [], [])-[], source(user, RevItems, _)-RevDiags),
     append(RevItems, Items), append(RevDiags, Diags),
     statistics(cputime, T0),
@@ -93,10 +93,12 @@ gnd_analyse_program(Files, program(Analysis, Parts), Opts) :-
     TA is T1 - T0,
     nb_setval(gnd_program_time, TA).
 
-read_part(File, Source, part(Path, Keys, Files, TR, NC)) :-
+% Each file is read with what the files before it leave in force (operators, flags,
+% expansion hooks), as loading them in this order would.
+read_part(File, Source, part(Path, Keys, Files, TR, NC), Carry0, Carry) :-
     absolute_file_name(File, Path, [access(read)]),
     statistics(cputime, T0),
-    gnd_read_source(File, Source),
+    gnd_read_source(File, Carry0, Source, Carry),
     statistics(cputime, T1),
     TR is T1 - T0,
     Source = source(_, Items, _),

@@ -9,7 +9,7 @@
 % read is reported as diag(File, Line, Message) and skipped. A quasi quotation is read as
 % an unknown term, so its syntax need not be loaded.
 
-:- module(analyser_reader, [gnd_read_source/2, gnd_module_file/1]).
+:- module(analyser_reader, [gnd_read_source/2, gnd_read_source/4, gnd_module_file/1]).
 :- use_module(library(lists)).
 :- use_module(library(apply)).
 :- use_module(library(yall)).
@@ -25,21 +25,48 @@
 %   (Path = unresolved when it cannot be found), and reexports(Path, Imports) too for
 %   each it reexports. Raises
 %   existence_error(source_sink, File) when File cannot be opened.
-gnd_read_source(File0, source(Module, Items, Diags)) :-
+gnd_read_source(File, Source) :-
+    gnd_read_source(File, carry([], [], [], [], []), Source, _).
+
+%!  gnd_read_source(+File, +Carry0, -Source, -Carry) is det.
+%   As gnd_read_source/2, for the next file of a program of files that are not modules:
+%   what one of them leaves in force when it is loaded (its operators, the flags it
+%   creates, its expansion hooks with the clauses they may call, the hooks of the files
+%   it loads) is in force for the files after it. Carry0 = carry([], [], [], [], []) for
+%   the first.
+gnd_read_source(File0, Carry0, source(Module, Items, Diags), Carry) :-
     absolute_file_name(File0, File, [access(read), file_errors(fail)]),
     !,
     ( current_prolog_flag(traditional, true) -> DQ = codes ; DQ = string ),
+    Carry0 = carry(Ops, Flags, Hooks, HookClauses, Imported),
     in_temporary_module(RM, true,
-                        analyser_reader:read_file(File, st{module: user, rm: RM, dq: DQ, ifs: [],
-                                                           flags: [], items: [], diags: [],
-                                                           hooks: [], hook_failed: false,
-                                                           imported_hooks: []},
-                                                  S)),
+                        analyser_reader:( carried(RM, Ops, HookClauses),
+                                          read_file(File, st{module: user, rm: RM, dq: DQ, ifs: [],
+                                                             flags: Flags, items: [], diags: [],
+                                                             hooks: Hooks, hook_failed: false,
+                                                             imported_hooks: Imported},
+                                                    S),
+                                          carry_out(S, HookClauses, Carry) )),
     reverse(S.items, Items),
     reverse(S.diags, Diags),
     Module = S.module.
-gnd_read_source(File, _) :-
+gnd_read_source(File, _, _, _) :-
     throw(error(existence_error(source_sink, File), _)).
+
+carried(RM, Ops, HookClauses) :-
+    forall(member(op(P, T, N), Ops), catch(op(P, T, RM:N), _, true)),
+    forall(member(C, HookClauses), scratch_clause(RM, C)).
+
+% Operators the file declared (in user, when it is loaded: global), flags, hooks.
+carry_out(S, HookClauses0, carry(Ops, S.flags, S.hooks, HookClauses, S.imported_hooks)) :-
+    RM = S.rm,
+    findall(op(P, T, N), ( current_op(P, T, RM:N), \+ current_op(P, T, user:N) ), Ops),
+    (   S.hooks == []
+    ->  HookClauses = []
+    ;   reverse(S.items, Items),
+        findall(C, member(clause(C, _, _), Items), Cs),
+        append(HookClauses0, Cs, HookClauses)
+    ).
 
 %!  gnd_module_file(+File) is semidet.
 %   File begins with a module header (among its leading directives).

@@ -280,6 +280,17 @@ test(non_module_files_are_one_program) :-
                         HB, "d/2: ground on success: []", "e/1: ground on success: []",
                         "shared/1: ground on success: []" ]).
 
+% What a file of the program leaves in force is in force for the files after it: its
+% operator (===>) and its term_expansion hook (twice(a) gives single(a) too).
+test(program_files_in_order) :-
+    program_file(read_program_hooks, A), program_file(read_program_uses, B),
+    format(string(HA), "% ~w", [A]), format(string(HB), "% ~w", [B]),
+    run_analyser([A, B], Out, Err, 0),
+    assertion(Err == []),
+    assertion(Out == [ HA, "term_expansion/2: ground on success: [] (multifile; this file's clauses alone: [])",
+                       HB, "(===>)/2: ground on success: []", "twice/1: ground on success: [1]",
+                       "single/1: ground on success: [1]" ]).
+
 test(missing_file_exit_1) :-
     run_analyser(['/nonexistent/none.pl'], Out, Err, Status),
     assertion(Status == 1),
