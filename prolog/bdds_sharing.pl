@@ -477,7 +477,7 @@ sh_project_below(N, S0, S) :-
     ),
     T is N - 1,
     bdd_restrict(T, S0, P),
-    numlist_from(N, Max, Above),
+    above(N, Above),
     bdd_and_list(Above, C),
     bdd_and(P, C, S).
 
@@ -609,8 +609,7 @@ sh_call_pattern(Args, S, Pattern) :-
         findall(Slot, ( between(1, Hi, J), slot(Temps, J, Slot) ), Slots),
         Map =.. [m|Slots],
         bdd_rename(U1, Map, R),                   % everything else is quantified away
-        bdd_maximum(M),
-        numlist_from(N, M, Above),
+        above(N, Above),
         bdd_and_list(Above, C),
         bdd_and(R, C, Pattern)
     ).
@@ -751,16 +750,23 @@ at_most_one_false([V|Vs], AMO, All) :-
 % The conjunction of every variable not in Vs.
 rest_true(Vs0, C) :-
     sort(Vs0, Vs),
-    bdd_maximum(Max),
-    numlist_from(0, Max, All),
+    above(0, All),
     ord_subtract(All, Vs, Rest),
     bdd_and_list(Rest, C).
 
 % {∅}: every variable true.
 all_true(S) :-
-    bdd_maximum(Max),
-    numlist_from(0, Max, All),
+    above(0, All),
     bdd_and_list(All, S).
+
+% above(N, Vs): Vs the variables N..Max-1, made once rather than at every step.
+:- dynamic above/2.
+make_above :-
+    retractall(above(_, _)),
+    bdd_maximum(Max),
+    forall(between(0, Max, N), ( numlist_from(N, Max, Vs), assertz(above(N, Vs)) )),
+    compile_predicates([above/2]).
+:- initialization(make_above).
 
 % From..To-1.
 numlist_from(From, To, L) :-
