@@ -65,7 +65,7 @@ bdd upclose(bdd f) {
     const bdd F = upclose(f0);
     // A union keeps top when some part has it; the parts without top are unions of members of F.
     const bdd R = complete_or(T, F, T);
-    const bdd r = make_node(top, R, F);
+    const bdd r = is_node(R, F, f1, f0) ? f : make_node(top, R, F);  // f already closed
 
     upclose_computed_cache.store(e, k, r);
     return r;

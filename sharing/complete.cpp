@@ -43,7 +43,7 @@ bdd complete_one(bdd f) {
     const auto [top, f1, f0] = split(f);
     const bdd F = complete_one(f0);
     const bdd T = complete_one_or(f1, F);  // a set with top is above a member with or without it
-    const bdd r = make_node(top, T, F);
+    const bdd r = is_node(T, F, f1, f0) ? f : make_node(top, T, F);
 
     complete_one_computed_cache.store(e, k, r);
     return r;
@@ -67,7 +67,7 @@ bdd complete_one_or(bdd x, bdd y) {
     } else {  // only y tests top
         T = complete_one_or(x, y1);
     }
-    const bdd r = make_node(top, T, F);
+    const bdd r = is_node(T, F, y1, y0) ? y : is_node(T, F, x1, x0) ? x : make_node(top, T, F);
 
     complete_one_or_computed_cache.store(e, k, r);
     return r;
@@ -93,7 +93,7 @@ bdd complete(bdd a, bdd b) {
     } else {  // the side without top is its own cofactor: the else-child seeds the then-child
         T = complete_or(l1, h1, F);
     }
-    const bdd r = make_node(top, T, F);
+    const bdd r = is_node(T, F, h1, h0) ? hi : is_node(T, F, l1, l0) ? lo : make_node(top, T, F);
 
     complete_computed_cache.store(e, k, r);
     return r;
@@ -141,7 +141,12 @@ bdd complete_or_node(bdd a, bdd b, bdd c) {
         F = complete_or_step(l0, h0, c);
         T = complete_or_step(l1, h1, F);
     }
-    const bdd r = make_node(top, T, F);
+    // The result is often an argument already (c, when the unions add nothing to it): that
+    // spares the table search that would find it.
+    const bdd r = is_node(T, F, c1, c0)   ? c
+                  : is_node(T, F, h1, h0) ? hi
+                  : is_node(T, F, l1, l0) ? lo
+                                          : make_node(top, T, F);
 
     complete_or_computed_cache.store(e, k, r);
     return r;
