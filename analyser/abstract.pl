@@ -52,7 +52,8 @@ gnd_compile_clause(Dom, (H0 :- B), Mod, Resolve, Code) :-
     head_nodes(HArgs, 0, HNodes),
     body_nodes(B1, Mod, Mod, Resolve, BNodes0),
     ( Dom == pos -> D = pos ; D = sh ),
-    select_nodes(D, BNodes0, BNodes),
+    select_nodes(D, BNodes0, BNodes1),
+    (   D == pos -> context_findalls(BNodes1, HNodes, BNodes) ; BNodes = BNodes1 ),
     Steps0 = [HNodes|BSteps0],
     maplist([Node, [Node]]>>true, BNodes, BSteps0),
     term_variables(Steps0, Vars),
@@ -106,6 +107,8 @@ select_node(D, N0, L0, L) :-
     ->  select_nodes(D, G0, G), select_nodes(D, Then0, Then), L0 = [findall(G, T, Then)|L]
     ;   N0 = bagof(G0, T, Dr, Then0)
     ->  select_nodes(D, G0, G), select_nodes(D, Then0, Then), L0 = [bagof(G, T, Dr, Then)|L]
+    ;   N0 = findall_ctx(G0, C, T, Li)
+    ->  select_nodes(D, G0, G), L0 = [findall_ctx(G, C, T, Li)|L]
     ;   N0 = bagof_sh(G0, T, W, Li)
     ->  select_nodes(D, G0, G), L0 = [bagof_sh(G, T, W, Li)|L]
     ;   L0 = [N0|L]
@@ -167,6 +170,56 @@ body_nodes(G, M, Mod, R, Ns) :-
     literal(G, M, Mod, R, Ns).
 body_nodes(_, _, _, _, [false]).               % a number as a goal raises a type error
 
+% findall_ctx(Goal, CVs, TVs, LVs), a findall: the list is ground when the goal grounds
+% the template and, besides, when the goal grounds the template as long as the variables
+% of CVs met in an earlier step are ground and they are ground at the call (cond/2). A
+% variable met first in this step is not ground at the call, so it is left out.
+context_findalls(Nodes0, HNodes, Nodes) :-
+    (   sub_term(S, Nodes0), compound(S), S = findall_ctx(_, _, _, _)
+    ->  term_variables(HNodes, Seen0),
+        context_steps(Nodes0, Seen0, Nodes)
+    ;   Nodes = Nodes0
+    ).
+
+context_steps([], _, []).
+context_steps([N0|Ns0], Seen0, Ns) :-
+    context_node(N0, Seen0, Ns, Ns1),
+    term_variables(Seen0-N0, Seen),
+    context_steps(Ns0, Seen, Ns1).
+
+context_node(N0, Seen, L0, L) :-
+    (   N0 = findall_ctx(G0, CVs, TVs, LVs)
+    ->  context_list(G0, Seen, G),
+        include_eq(CVs, Seen, Cs),
+        L0 = [findall(G, TVs, [ground(LVs)])|L1],
+        (   Cs == [] -> L1 = L
+        ;   append(G, [ground(Cs)], G1),
+            L1 = [findall(G1, TVs, [cond(Cs, LVs)])|L]
+        )
+    ;   N0 = or(A0, B0)
+    ->  context_list(A0, Seen, A), context_list(B0, Seen, B), L0 = [or(A, B)|L]
+    ;   N0 = findall(G0, TVs, Then0)
+    ->  context_list(G0, Seen, G), context_list(Then0, Seen, Then),
+        L0 = [findall(G, TVs, Then)|L]
+    ;   N0 = bagof(G0, TVs, Drop, Then0)
+    ->  context_list(G0, Seen, G), context_list(Then0, Seen, Then),
+        L0 = [bagof(G, TVs, Drop, Then)|L]
+    ;   L0 = [N0|L]
+    ).
+
+context_list(Ns0, Seen, Ns) :-
+    foldl_context(Ns0, Seen, Ns, []).
+
+foldl_context([], _, L, L).
+foldl_context([N0|Ns0], Seen, L0, L) :-
+    context_node(N0, Seen, L0, L1),
+    foldl_context(Ns0, Seen, L1, L).
+
+include_eq([], _, []).
+include_eq([V|Vs], Ws, Out) :-
+    (   memberchk_eq(V, Ws) -> Out = [V|Out1] ; Out = Out1 ),
+    include_eq(Vs, Ws, Out1).
+
 % What the else branch knows from a condition that failed: an arithmetic comparison
 % fails only on numbers (on anything else it raises an error).
 failed_condition(C, [ground(Vs)]) :-
@@ -205,8 +258,10 @@ extend(C, Extra, G) :-
 meta(G, _, _, _, Ns) :-
     compound(G), compound_name_arguments(G, call, [C|_]), var(C), !,
     share_nodes(G, Ns).
-meta(findall(T, G, L), M, Mod, R, [findall(Ns, TVs, [ground(LVs)]), sh([share(LVs)])]) :-
-    body_nodes(G, M, Mod, R, Ns), term_variables(T, TVs), term_variables(L, LVs).
+meta(findall(T, G, L), M, Mod, R, [pos([findall_ctx(Ns, CVs, TVs, LVs)]),
+                                    sh([findall(Ns, TVs, [ground(LVs)]), share(LVs)])]) :-
+    body_nodes(G, M, Mod, R, Ns), term_variables(T, TVs), term_variables(L, LVs),
+    context_vars(G, TVs, CVs).
 meta(findall(T, G, L, Tail), M, Mod, R,
      [findall(Ns, TVs, [pos([eq(LVs, TailVs)])]), sh([share(LTVs)])]) :-
     body_nodes(G, M, Mod, R, Ns), term_variables(T, TVs),
@@ -215,25 +270,41 @@ meta(aggregate_all(Agg, G, Res), M, Mod, R, Ns) :-
     nonvar(Agg),
     (   Agg == count ; Agg = sum(_) )
     ->  term_variables(Res, RVs), Ns = [ground(RVs)]
-    % max(X) and min(X) without a solution leave Res unified with X: nothing is known.
     ;   nonvar(Agg), ( Agg = bag(T) ; Agg = set(T) )
     ->  body_nodes(G, M, Mod, R, GNs), term_variables(T, TVs), term_variables(Res, RVs),
-        Ns = [findall(GNs, TVs, [ground(RVs)]), sh([share(RVs)])]
+        context_vars(G, TVs, CVs),
+        Ns = [pos([findall_ctx(GNs, CVs, TVs, RVs)]),
+              sh([findall(GNs, TVs, [ground(RVs)]), share(RVs)])]
+    % max(X) and min(X) without a solution succeed when Res was bound before, keeping it.
     ;   share_nodes(Agg-Res, Ns).
 meta(bagof(T, G, L), M, Mod, R, Ns) :- bagof_nodes(T, G, L, M, Mod, R, Ns).
 meta(setof(T, G, L), M, Mod, R, Ns) :- bagof_nodes(T, G, L, M, Mod, R, Ns).
 
+% The variables of a goal that are not the template's: when the goal grounds the
+% template as long as they are ground, a list built while they are ground is ground.
+context_vars(G, TVs, CVs) :-
+    term_variables(G, GVs),
+    vars_subtract(GVs, TVs, CVs).
+
 % For sharing, the free variables W of the goal take the bindings of one of its
 % solutions, copied, and L is a list of copies: W and L may share with each other, and
 % are ground where the goal grounds them; the template and ^ variables are untouched.
-bagof_nodes(T, G0, L, M, Mod, R, [pos([bagof(Ns, TVs, Drop, [ground(LVs)])]),
+% For Pos, when the goal grounds the template wherever W is ground, every variable of a
+% solution's template is one of its W's, and the list holds only variables of W (the
+% solutions kept are those whose W is a variant of W's binding, unified with it): a ground
+% W means a ground list, now and later.
+bagof_nodes(T, G0, L, M, Mod, R, [pos([bagof(Ns, TVs, Drop, [ground(LVs)])|Imp]),
                                   sh([bagof_sh(Ns, TVs, WVs, LVs)])]) :-
     strip_carets(G0, Carets, G),
     body_nodes(G, M, Mod, R, Ns),
     term_variables(T, TVs), term_variables(L, LVs),
     term_variables(T-Carets, Drop),
     term_variables(G, GVs),
-    vars_subtract(GVs, Drop, WVs).
+    vars_subtract(GVs, Drop, WVs),
+    (   WVs == [] -> Imp = []
+    ;   append(Ns, [ground(WVs)], NsW),
+        Imp = [findall(NsW, TVs, [imp(WVs, LVs)])]
+    ).
 
 % A goal of which nothing is known: for Pos it says nothing; for sharing its variables
 % may share with each other.
@@ -251,6 +322,9 @@ literal(G, M, Mod, R, Ns) :-
         ->  call_nodes(P, K, G, Ns)
         ;   share_nodes(G, Ns)
         )
+    ;   lambda_call(G, G1, Copies)
+    ->  body_nodes(G1, M, Mod, R, Ns0),
+        Ns = [sh([share(Copies)])|Ns0]
     ;   gnd_builtin(G, F)
     ->  formula_nodes(F, PNs),
         gnd_builtin_sharing(G, SF),
@@ -260,6 +334,41 @@ literal(G, M, Mod, R, Ns) :-
     ->  call_nodes(P, K, G, Ns)
     ;   share_nodes(G, Ns)
     ).
+
+% A call of a library(yall) lambda, Params>>Body or Free/Params>>Body, with the goal's
+% extra arguments: the lambda is copied but for the variables of Free (loaded with yall,
+% SWI-Prolog compiles the other variables as new ones; called at run time, yall copies
+% them as they are at the call), the copied parameters are unified with the first
+% arguments, and the copied body is called with the rest. The copies may share with each
+% other (copy_term keeps the aliasing among them), not with the clause. Any other form
+% (a \X^Body, fewer arguments than parameters, a Free or Params not known) is a call
+% nothing is known of.
+lambda_call(G, Goal, Copies) :-
+    compound(G),
+    compound_name_arguments(G, >>, [Ps0, Body|Args]),
+    (   nonvar(Ps0), Ps0 = Free/Ps
+    ->  nonvar(Free), term_variables(Free, Global)
+    ;   Ps = Ps0, Global = []
+    ),
+    is_list(Ps),
+    length(Ps, K),
+    length(Prefix, K),
+    append(Prefix, Rest, Args), !,
+    copy_term(Global-(Ps>>Body), Global1-(PsC>>BodyC)),
+    Global1 = Global,
+    term_variables(PsC>>BodyC, Vs),
+    vars_subtract(Vs, Global, Copies),
+    params_goal(PsC, Prefix, Call, Unify),
+    (   Rest == [] -> Call = BodyC
+    ;   nonvar(BodyC), BodyC = Mq:B, atom(Mq), callable(B) -> extend(B, Rest, B1), Call = Mq:B1
+    ;   callable(BodyC), BodyC \= _:_ -> extend(BodyC, Rest, Call)
+    ;   Call =.. [call, BodyC|Rest]
+    ),
+    Goal = Unify.
+
+params_goal([], [], Call, Call).
+params_goal([P|Ps], [A|As], Call, (P = A, G)) :-
+    params_goal(Ps, As, Call, G).
 
 % A call of a predicate with a value. Sharing also takes the positions (from 1) of the
 % arguments that are a variable and nothing else: only such an argument, when its

@@ -124,7 +124,7 @@ program_module(Prog, M, Keys) :-
 
 test(hand_made, [forall(member(P, [lists, qsort, arith, mutual, builtins, sort4,
                                       'reader/clpfd_user', imports, autoload, meta, control_meta,
-                                      loading, own_maplist, precision]))]) :-
+                                      loading, own_maplist, precision, prec_meta]))]) :-
     program_module(P, M, Keys),
     program_file(P, File),
     sound(M, File, Keys),
@@ -138,4 +138,24 @@ test(swi_library, [forall(member(L, [lists, ordsets, assoc]))]) :-
     sound(M, File, PIs),
     sharing_sound(M, File, PIs).
 
+% Loaded after library(yall), as here, SWI-Prolog compiles a lambda's variables other
+% than Free's as new ones; called at run time, yall copies them as they are at the call.
+% The clauses asserted, not compiled, run the second way.
+test(lambdas_at_run_time) :-
+    program_file(prec_meta, File),
+    M = gnd_concrete_prec_meta_run,
+    forall(member(L, [lists, apply, aggregate]), M:use_module(library(L))),
+    setup_call_cleanup(open(File, read, In), assert_clauses(In, M), close(In)),
+    analyse(File, Preds),
+    pairs_keys(Preds, Keys),
+    sound(M, File, Keys),
+    sharing_sound(M, File, Keys).
+
 :- end_tests(groundness_concrete).
+
+assert_clauses(In, M) :-
+    read_term(In, T, []),
+    (   T == end_of_file -> true
+    ;   ( T = (:- _) -> true ; assertz(M:T) ),
+        assert_clauses(In, M)
+    ).

@@ -1,5 +1,5 @@
-% Runs the execution check over SWI-Prolog's library files (a suite of its own, so that
-% its time shows apart):
+% Runs the precision suite and the execution check over SWI-Prolog's library files (apart
+% from run.pl, so that their time shows apart):
 %   swipl --on-error=halt -p library=prolog -p foreign=build tests/groundness/prec_run.pl
 
 :- use_module('../plunit_run').
@@ -9,4 +9,4 @@
 main :-
     source_file(main, Runner),
     file_directory_name(Runner, Dir),
-    run_suites(Dir, [prec_exec_test]).
+    run_suites(Dir, [prec_known_test, prec_exec_test]).
