@@ -60,11 +60,11 @@ library_file(Lib, File, M, Exports) :-
 % The analyser's results for the file's own predicates, kept as truth tables and groups.
 record_claims(File, M) :-
     analyse(File, [imports(true)], PosPreds),
+    findall(N/A-Table, ( member(N/A-pred(A, F, _), PosPreds), A =< 16, bdd_table(F, A, Table) ), Tables),
     analyse(File, [imports(false), domain(both)], BothPreds),
-    forall(( member(N/A-pred(A, F, _), PosPreds), A =< 16,
+    forall(( member(N/A-Table, Tables),
              memberchk(N/A-pred(A, V, _), BothPreds) ),
-           (   bdd_table(F, A, Table),
-               sharing_groups(V, A, Groups),
+           (   sharing_groups(V, A, Groups),
                assertz(claim(M, N, A, Table, Groups))
            )).
 
