@@ -7,7 +7,9 @@
 % evaluate here are, the others take every branch (a superset of the clauses, which the
 % analysis treats soundly). What cannot be
 % read is reported as diag(File, Line, Message) and skipped. A quasi quotation is read as
-% an unknown term, so its syntax need not be loaded.
+% an unknown term, so its syntax need not be loaded. The file's own term_expansion and
+% goal_expansion hooks are run on what follows them, in the temporary module; those of
+% the files it loads are not run, and what they may rewrite is reported (see below).
 
 :- module(analyser_reader, [gnd_read_source/2, gnd_read_source/4, gnd_module_file/1]).
 :- use_module(library(lists)).
