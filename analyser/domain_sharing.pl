@@ -46,12 +46,12 @@ domain_eval(cached(A, Entries), Fs, S) :-
 %   round after round. Each clause keeps its last value beside the values of the
 %   predicates it calls, and is evaluated again only when one of those has changed.
 domain_prepare(pc(A, Codes), cached(A, Entries)) :- !,
-    maplist(cache_entry, Codes, Entries).
+    maplist(cache_entry(A), Codes, Entries).
 domain_prepare(Code, Code).
 
-cache_entry(Code0, clause(Code, Callees, last(none, 0))) :-
+cache_entry(A, Code0, clause(Code, Callees, last(none, 0))) :-
     gnd_callees(Code0, Callees),
-    live_code(Code0, Code).
+    live_code(A, Code0, Code).
 
 eval_cached(Fs, A, clause(Code, Callees, Last), Acc, S) :-
     maplist(value_of(Fs), Callees, Values),
@@ -70,34 +70,33 @@ eval_clause(_, A, top, Acc, S) :- !,
     gnd_sharing_top(A, T),
     sh_join(Acc, T, S).
 eval_clause(Fs, A, code(Steps), Acc, S) :- !,
-    live_code(code(Steps), Code),
+    live_code(A, code(Steps), Code),
     eval_clause(Fs, A, Code, Acc, S).
-eval_clause(Fs, A, live([sstep(New, Is, Live)|Steps]), Acc, S) :-
+eval_clause(Fs, A, live([lstep(New, Is, Dead)|Steps]), Acc, S) :-
     args(A, Args),
     append(Args, New, Vars),
     sh_init(Vars, S0),
-    eval_step_body(Is, Live, Fs, S0, S1),
+    eval_step_body(Is, Dead, Fs, S0, S1),
     eval_steps(Steps, Fs, S1, S2),
     (   S2 == 0
     ->  S = Acc
-    ;   sh_project_below(A, S2, S3),
-        sh_join(Acc, S3, S)
+    ;   sh_join(Acc, S2, S)
     ).
 
 eval_steps([], _, S, S).
-eval_steps([sstep(New, Is, Live)|Steps], Fs, S0, S) :-
+eval_steps([lstep(New, Is, Dead)|Steps], Fs, S0, S) :-
     (   S0 == 0
     ->  S = 0
     ;   ( New == [] -> S1 = S0 ; sh_extend(New, S0, S1) ),
-        eval_step_body(Is, Live, Fs, S1, S2),
+        eval_step_body(Is, Dead, Fs, S1, S2),
         eval_steps(Steps, Fs, S2, S)
     ).
 
-eval_step_body(Is, Live, Fs, S0, S) :-
+eval_step_body(Is, Dead, Fs, S0, S) :-
     eval_list(Is, Fs, S0, S1),
-    (   ( Live == all ; S1 == 0 )
+    (   ( Dead == [] ; S1 == 0 )
     ->  S = S1
-    ;   sh_project(Live, S1, S)
+    ;   sh_forget(Dead, S1, S)
     ).
 
 eval_list([], _, S, S).
@@ -143,21 +142,33 @@ eval(bagof(G, TVs, WVs, LVs), Fs, S0, S) :-
         )
     ).
 
-% live_code(+Code, -Live): code(Steps) as live(Steps), where inside a step whose
-% variables do not all live on, forget(Dead) follows the instruction after which the
-% variables Dead are no longer needed (and begins a branch of a disjunction for those
-% only the other branch needs), when a closure may come after it: a variable that
-% died still sits in the groups it shared, and every closure over them would drag it
-% along. Exact, since a unification does not look at the variables it does not name.
-live_code(code(Steps0), live(Steps)) :- !,
-    maplist(live_step, Steps0, Steps).
-live_code(Code, Code).
+% live_code(+Arity, +Code, -Live): code(Steps) as live(Steps), each step
+% lstep(New, Instrs, Dead) with Dead the variables that leave every group after it: those
+% in use that do not live on, and after the last step every variable but the head's, so
+% that the clause's value is over its head. Only the variables that the clause has made
+% new and not yet let go can be in a group, so letting go of those few is the
+% projection, without going over the other numbers. Inside a step whose variables do
+% not all live on, forget(Dead) follows the instruction after which the variables Dead
+% are no longer needed (and begins a branch of a disjunction for those only the other
+% branch needs), when a closure may come after it: a variable that died still sits in
+% the groups it shared, and every closure over them would drag it along. Exact, since a
+% unification does not look at the variables it does not name.
+live_code(A, code(Steps0), live(Steps)) :- !,
+    args(A, Args),
+    live_steps(Steps0, Args, Args, Steps).
+live_code(_, Code, Code).
 
-live_step(sstep(New, Is0, Live), sstep(New, Is, Live)) :-
+live_steps([], _, _, []).
+live_steps([sstep(New0, Is0, Live)|Steps0], Args, InUse0, [lstep(New0, Is, Dead)|Steps]) :-
+    sort(New0, New),
+    ord_union(InUse0, New, InUse1),
     (   Live == all
-    ->  Is = Is0
-    ;   live_list(Is0, Live, Is, _, _)
-    ).
+    ->  Is = Is0, Keep = InUse1
+    ;   live_list(Is0, Live, Is, _, _), Keep = Live
+    ),
+    ( Steps0 == [] -> ord_intersection(Keep, Args, InUse) ; ord_intersection(Keep, InUse1, InUse) ),
+    ord_subtract(InUse1, InUse, Dead),
+    live_steps(Steps0, Args, InUse, Steps).
 
 % live_list(+Is0, +Out, -Is, -In, -Costly): Out the variables needed after the list,
 % In those needed before it; Costly is true when some instruction of it may close.
