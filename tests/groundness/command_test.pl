@@ -188,16 +188,20 @@ test(names_read_back) :-
     maplist([L, K]>>term_string(analysis(user:K, _), L), Out2, Keys2),
     assertion(Keys2 =@= Want).
 
-% The file's own term_expansion and goal_expansion are applied as loading applies them
-% (fact(a) becomes p(a) and q(_), ground_it(X) becomes X = g, end_of_file adds last(z));
+% The file's own term_expansion and goal_expansion (/2 and /4) are applied as loading
+% applies them (fact(a) becomes p(a) and q(_), pair(b, _) first(b) and second(_),
+% ground_it(X) X = g, atomize(X) atom(X), end_of_file adds last(z));
 % a hook that cannot run here, or one of a used module that may rewrite a term or goal,
 % leaves no claim for what it may change, with one line on standard error.
 expansion_case(read_expansion,
                [ "term_expansion/2: ground on success: [] (multifile; this file's clauses alone: [])",
+                 "term_expansion/4: ground on success: [] (multifile; this file's clauses alone: [])",
                  "goal_expansion/2: ground on success: [] (multifile; this file's clauses alone: [])",
+                 "goal_expansion/4: ground on success: [] (multifile; this file's clauses alone: [])",
                  "p/1: ground on success: [1]", "q/1: ground on success: []",
+                 "first/1: ground on success: [1]", "second/1: ground on success: []",
                  "r/1: ground on success: [1]", "s/1: ground on success: [1]",
-                 "last/1: ground on success: [1]" ],
+                 "t/1: ground on success: [1]", "last/1: ground on success: [1]" ],
                []).
 expansion_case(read_expansion_fails,
                [ "term_expansion/2: ground on success: [] (a clause not read; this file's clauses alone: [])",
