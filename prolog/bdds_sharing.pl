@@ -466,7 +466,7 @@ sh_forget(Dead0, S0, S) :-
 %   S is S0 cut down to the variables 0..N-1: a clause's value projected
 %   onto the head of an N-ary predicate. N is 0..128.
 sh_project_below(N, S0, S) :-
-    bdd_maximum(Max),
+    max_var(Max),
     (   var(N)
     ->  throw(error(instantiation_error, context(sh_project_below/3, _)))
     ;   \+ integer(N)
@@ -627,7 +627,7 @@ check_args(Args, Ctx, N) :-
 temporaries(S, Args, N, Ctx, Temps) :-
     append(Args, Named0),
     sort(Named0, Named),
-    bdd_maximum(Max),
+    max_var(Max),
     free_numbers(1, Max, N, S, Named, Temps),
     length(Temps, K),
     (   K < N
@@ -700,7 +700,7 @@ sh_independent(S, X, Y) :-
 sh_groups(S, Groups) :-
     (   S == 0
     ->  Groups = []
-    ;   bdd_maximum(Max),
+    ;   max_var(Max),
         numlist_from(0, Max, All),
         exclude(ground_in(S), All, Free),
         collect(Free, S, [], Gs, []),
@@ -759,13 +759,16 @@ all_true(S) :-
     above(0, All),
     bdd_and_list(All, S).
 
-% above(N, Vs): Vs the variables N..Max-1, made once rather than at every step.
-:- dynamic above/2.
+% above(N, Vs): Vs the variables N..Max-1, and max_var(Max), made once rather than at
+% every step.
+:- dynamic above/2, max_var/1.
 make_above :-
     retractall(above(_, _)),
+    retractall(max_var(_)),
     bdd_maximum(Max),
+    assertz(max_var(Max)),
     forall(between(0, Max, N), ( numlist_from(N, Max, Vs), assertz(above(N, Vs)) )),
-    compile_predicates([above/2]).
+    compile_predicates([above/2, max_var/1]).
 :- initialization(make_above).
 
 % From..To-1.
@@ -785,11 +788,11 @@ check_group(Ctx, Vs) :- check_vars(Vs, Ctx).
 
 check_vars(Vs, Ctx) :-
     check_list(Vs, Ctx),
-    bdd_maximum(Max),
+    max_var(Max),
     maplist(check_var(Ctx, Max), Vs).
 
 check_var(Ctx, V) :-
-    bdd_maximum(Max),
+    max_var(Max),
     check_var(Ctx, Max, V).
 
 check_var(Ctx, Max, V) :-
