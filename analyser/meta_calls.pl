@@ -26,7 +26,8 @@ gnd_expand_meta(Items0, Uses, Mod, Items) :-
     findall(K, ( member(clause((H :- _), _, _), Items0), gnd_clause_key(H, Mod, K) ), Ks1),
     findall(N/A, ( member(uses(Path, Imps), Uses), is_list(Imps),
                    \+ ( atom(Path), file_base_name(Path, 'apply.pl') ),
-                   member(N/A, Imps), memberchk(N, [maplist, foldl]) ), Ks2),
+                   member(N/A, Imps), memberchk(N, [maplist, foldl, include, exclude, partition,
+                                                    convlist]) ), Ks2),
     append(Ks1, Ks2, Ks0),
     sort(Ks0, Ks),
     pairs_keys_values(KVs, Ks, Ks),
@@ -45,6 +46,10 @@ expand_body(G0, Local, Mod, File, Line, G, A0, A) :-
 expand_body(G0, Local, Mod, File, Line, G, A0, A) :-
     meta_list_call(G0, Local, Mod, Kind, Closure, Lists, Acc), !,
     aux_predicate(Kind, Closure, Lists, Acc, File, Line, G, A0, A).
+expand_body(G0, Local, Mod, File, Line, G, A0, A) :-
+    filter_call(G0, Local, Mod, Closure, Args), !,
+    functor(G0, Kind, _),
+    filter_predicate(Kind, Closure, Args, File, Line, G, A0, A).
 expand_body(G, _, _, _, _, G, A, A).
 
 expand_arg(Local, Mod, File, Line, B0, B, A0, A) :-
@@ -81,10 +86,7 @@ meta_list_call(G, Local, Mod, Kind, Closure, Lists, Acc) :-
     ).
 
 aux_predicate(Kind, Closure, Lists, Acc, File, Line, Call, [Base, Step|A], A) :-
-    retract(aux_count(K)),
-    K1 is K + 1,
-    assertz(aux_count(K1)),
-    format(atom(Name), '$gnd_aux_~d', [K]),
+    aux_name(Name),
     term_variables(Closure, CVs),
     copy_term(CVs-Closure, HVs-HC),
     length(Lists, NL),
@@ -111,6 +113,54 @@ aux_predicate(Kind, Closure, Lists, Acc, File, Line, Call, [Base, Step|A], A) :-
     Base = clause((BaseHead :- true), File, Line),
     Step = clause((StepHead :- Body0, Rec), File, Line),
     Call =.. [Name|CallArgs].
+
+aux_name(Name) :-
+    retract(aux_count(K)),
+    K1 is K + 1,
+    assertz(aux_count(K1)),
+    format(atom(Name), '$gnd_aux_~d', [K]).
+
+% include/3, exclude/3, partition/4 and convlist/3 of library(apply) with a closure known
+% in the clause, written as the library behaves: the closure's bindings stay, in the
+% element kept and in the one dropped.
+%   aux(CV, [], [], ...).
+%   aux(CV, [X|Xs], R, ...) :- ( call(Closure, X) -> R = [X|R1] ; R = R1 ), aux(CV, Xs, R1, ...).
+filter_call(G, Local, Mod, Closure, Args) :-
+    compound(G),
+    compound_name_arguments(G, Name, [Closure|Args]),
+    length(Args, N),
+    A is N + 1,
+    memberchk(Name/A, [include/3, exclude/3, partition/4, convlist/3]),
+    nonvar(Closure),
+    ( Closure = _:C -> nonvar(C), callable(C) ; callable(Closure) ),
+    gnd_clause_key(G, Mod, Key),
+    \+ get_assoc(Key, Local, _).
+
+filter_predicate(Kind, Closure, Args, File, Line, Call, [Base, Step|A], A) :-
+    aux_name(Name),
+    term_variables(Closure, CVs),
+    copy_term(CVs-Closure, HVs-HC),
+    length(Args, NA),
+    length(Empties, NA), maplist(=([]), Empties),
+    length(Outs, NA), length(Rests, NA),       % the list and the outputs at the step
+    Outs = [[X|Xs]|Os], Rests = [Xs|Rs],
+    filter_branches(Kind, HC, X, Os, Rs, Cond, Then, Else),
+    append(HVs, Empties, BaseArgs),
+    append(HVs, Outs, StepArgs),
+    append(HVs, Rests, RecArgs),
+    append(CVs, Args, CallArgs),
+    BaseHead =.. [Name|BaseArgs],
+    StepHead =.. [Name|StepArgs],
+    Rec =.. [Name|RecArgs],
+    Base = clause((BaseHead :- true), File, Line),
+    Step = clause((StepHead :- ( Cond -> Then ; Else ), Rec), File, Line),
+    Call =.. [Name|CallArgs].
+
+filter_branches(include, HC, X, [R], [R1], call(HC, X), R = [X|R1], R = R1).
+filter_branches(exclude, HC, X, [R], [R1], call(HC, X), R = R1, R = [X|R1]).
+filter_branches(partition, HC, X, [I, E], [I1, E1], call(HC, X),
+                (I = [X|I1], E = E1), (I = I1, E = [X|E1])).
+filter_branches(convlist, HC, X, [O], [O1], call(HC, X, Y), O = [Y|O1], O = O1).
 
 %!  gnd_aux_key(+Key) is semidet.  Key is one of the predicates made here.
 gnd_aux_key(_:N/_) :- !, sub_atom(N, 0, _, _, '$gnd_aux_').

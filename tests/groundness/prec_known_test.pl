@@ -1,4 +1,5 @@
-% Known answers for the meta-calls of programs/prec_meta.pl, worked out by hand: the
+% Known answers for the meta-calls of programs/prec_meta.pl (yall lambdas, the
+% all-solutions predicates, include/exclude/partition/convlist), worked out by hand: the
 % groundness function over the arguments a(1), a(2), ... (compared as truth tables) and
 % the sharing groups. A Pos function must hold at every success and under every later
 % instantiation, so findall/3 and copy_term/2 ground their copies only when the original
@@ -24,6 +25,11 @@ pos(bag/2, imp(a(1), a(2)), iff(a(1), a(2))).    % the list holds L's variables 
 pos(set/2, imp(a(1), a(2)), iff(a(1), a(2))).
 pos(count/2, a(2), same).
 pos(biggest/2, true, same).                      % no solution keeps a bound M
+pos(atoms/2, a(2), same).
+pos(others/2, iff(a(1), a(2)), same).            % every non-ground element is kept
+pos(split/3, and([a(2), iff(a(1), a(3))]), same).
+pos(lengths/2, a(2), same).
+pos(fixed/2, a(2), same).
 
 % sharing(Key, Groups, Exact)
 sharing(sum/2, [], same).
@@ -34,6 +40,8 @@ sharing(twice/2, [[1,2]], same).
 sharing(all/2, [[1], [2]], same).
 sharing(keys/1, [], same).
 sharing(bag/2, [[1], [1,2], [2]], [[1,2]]).
+sharing(others/2, [[1,2]], same).
+sharing(split/3, [[1,3]], same).
 
 % A result is read before the next analysis, which may reuse its store.
 prec_results(Opts, Preds) :-

@@ -19,3 +19,8 @@ bag(L, R) :- is_list(L), bagof(X, member(X, L), R).     % on an open list it gro
 set(L, R) :- is_list(L), setof(X, member(X, L), R).
 count(L, N) :- aggregate_all(count, member(_, L), N).
 biggest(L, M) :- aggregate_all(max(X), member(X, L), M).
+atoms(L, R) :- include(atom, L, R).
+others(L, R) :- exclude(atom, L, R).
+split(L, I, E) :- partition(integer, L, I, E).
+lengths(L, Ns) :- convlist([X, N]>>atom_length(X, N), L, Ns).
+fixed(L, R) :- include(=(a), L, R).              % the closure's bindings stay
