@@ -109,6 +109,24 @@ test(project_join_order, [forall(case(U, Seed))]) :-
     (   ord_subset(S, S2) -> sh_leq(F, F2) ; \+ sh_leq(F, F2) ),
     (   S == S2 -> sh_equal(F, F2) ; \+ sh_equal(F, F2) ).
 
+% Letting go of variables early, as the analyser does after their last use, changes no
+% later result: unifications, shares and calls that do not name them commute with it.
+test(forget_commutes, [forall(case(U, Seed))]) :-
+    random_family_function(U, _, F),
+    random_vars(U, 2, Dead), ord_subtract(U, Dead, Rest),
+    (   Rest == [] -> true
+    ;   random_member(X, Rest), random_vars(Rest, 3, Ts),
+        sh_forget(Dead, F, F0), sh_amgu(X, Ts, F0, A0),
+        sh_amgu(X, Ts, F, A1), sh_forget(Dead, A1, A2),
+        assertion(A0-Seed == A2-Seed),
+        sh_share(Ts, F0, B0), sh_share(Ts, F, B1), sh_forget(Dead, B1, B2),
+        assertion(B0-Seed == B2-Seed),
+        sh_init([0, 1], C), maplist([V, [V]]>>true, [X|Ts], Args0), length(Args0, K),
+        ( K >= 2 -> Args0 = [A, B|_], Args = [A, B] ; Args = [[X], []] ),
+        sh_call(C, Args, F0, C0), sh_call(C, Args, F, C1), sh_forget(Dead, C1, C2),
+        assertion(C0-Seed == C2-Seed)
+    ).
+
 test(groups_and_questions, [forall(case(U, Seed))]) :-
     random_family_function(U, S, F),
     sh_groups(F, Gs), exclude(==([]), S, Want),
