@@ -24,6 +24,7 @@
 :- use_module(library(yall)).
 :- use_module(library(pairs)).
 :- use_module(library(ordsets)).
+:- use_module(library(occurs), [sub_term/2]).
 :- use_module(library(bdds_pos)).
 :- use_module(builtins).
 
@@ -130,7 +131,8 @@ sub_call(T, P) :- compound(T),
 % for their conjunction.
 %   eq(Vs1, Vs2), imp(Vs1, Vs2), ground(Vs), cond(Vs1, Vs2), false,
 %   call(Pred, K, [Vs...]), or(Nodes, Nodes), findall(Nodes, TVs, Then),
-%   bagof(Nodes, TVs, Drop, Then)
+%   findall_ctx(Nodes, CVs, TVs, LVs) (Pos only, made into findall/3 nodes before the
+%   steps are numbered), bagof(Nodes, TVs, Drop, Then)
 
 head_nodes([], _, []).
 head_nodes([A|As], I, [eq([I], Vs)|Ns]) :-
