@@ -463,9 +463,11 @@ bool trace_report(const options& opt, const trace_domain& domain) {
     std::vector<engine> engines(3);
     engines[0].label = "bdds";
     engines[0].run = [](const trace_file& t) { return replay_bdds(t); };
-    engines[1].label = "BuDDy 64K nodes + GC, one kernel a file, bdd_start drops the references";
+    const std::string closure =
+        buddy_closure == closure_algorithm::accumulating ? ", bdds's closure algorithm" : "";
+    engines[1].label = "BuDDy 64K nodes + GC, one kernel a file, bdd_start drops the references" + closure;
     engines[1].run = [=](const trace_file& t) { return replay_buddy(t, nodes, cache, false); };
-    engines[2].label = "BuDDy 64K nodes + GC, bdd_done + bdd_init at each bdd_start";
+    engines[2].label = "BuDDy 64K nodes + GC, bdd_done + bdd_init at each bdd_start" + closure;
     engines[2].run = [=](const trace_file& t) { return replay_buddy(t, nodes, cache, true); };
     const int rounds = opt.check_only ? 1 : opt.reps;
     for (engine& e : engines) {
@@ -675,11 +677,13 @@ int main_(int argc, char** argv) {
             opt.traces = a.substr(9);
         else if (a.rfind("--sharing-traces=", 0) == 0)
             opt.sharing_traces = a.substr(17);
+        else if (a == "--buddy-closure=accumulating")
+            buddy_closure = closure_algorithm::accumulating;
         else {
             std::fprintf(stderr,
                          "usage: peer_bench [--quick] [--check] [--reps=N] [--only=1234567] "
                          "[--entry=LABEL-PART] [--shell=PATH] [--traces=FILE-OR-FOLDER] "
-                         "[--sharing-traces=FILE-OR-FOLDER]\n");
+                         "[--sharing-traces=FILE-OR-FOLDER] [--buddy-closure=accumulating]\n");
             return 2;
         }
     }

@@ -181,6 +181,10 @@ replay_result replay_bdds(const trace_file& t, std::vector<std::uint64_t>* hashe
 // BuDDy with `nodes` records and garbage collection; `restart`: bdd_done + bdd_init at every
 // bdd_start (its prepared pairs and cubes then made again when first needed), else one kernel
 // for the whole file and bdd_start only drops the references.
+// How BuDDy's side closes a family under union for bdd_down: the recursion over the pairwise
+// unions (naive, the default), or bdds's, which merges them into an accumulator.
+enum class closure_algorithm { naive, accumulating };
+extern closure_algorithm buddy_closure;
 replay_result replay_buddy(const trace_file& t, int nodes, int cache, bool restart,
                            std::vector<std::uint64_t>* hashes = nullptr);
 // A node's hash from its variable and its children's hashes (false 0, true 1): equal functions

@@ -16,6 +16,8 @@
 
 namespace peer {
 
+closure_algorithm buddy_closure = closure_algorithm::naive;
+
 namespace {
 
 constexpr int kVars = 128;
@@ -123,10 +125,135 @@ bdd upclose(const bdd& f, closure_memo& m) {
     return r;
 }
 
+// The same closure with bdds's algorithm (--buddy-closure=accumulating): the pairwise unions
+// merged into an accumulator as they are formed (complete_or(a, b, c) = c ∨ unions(a, b)),
+// with the superset closure for the true terminal, so a BuDDy user who found it is measured
+// too. Memoised for the call, each memo bounded as the pair memo above.
+struct key3 {
+    int a, b, c;
+    bool operator==(const key3& o) const { return a == o.a && b == o.b && c == o.c; }
+};
+struct key3_hash {
+    std::size_t operator()(const key3& k) const {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(k.a) * 0x9E3779B97F4A7C15ull) ^
+                                        (static_cast<std::uint64_t>(k.b) * 0xC2B2AE3D27D4EB4Full) ^
+                                        static_cast<std::uint64_t>(k.c));
+    }
+};
+struct accumulating_memo {
+    std::unordered_map<int, bdd> up, one;
+    std::unordered_map<key3, bdd, key3_hash> pairs, one_or, join_or;
+};
+template <class Map, class Key>
+void remember(Map& m, const Key& k, const bdd& r) {
+    if (m.size() >= kJoinMemoLimit) m.clear();
+    m.emplace(k, r);
+}
+
+int level_of(const bdd& f) { return f.id() < 2 ? kVars : bdd_var(f); }
+struct cofactors3 {
+    int top;
+    bool at_a, at_b, at_c;
+    bdd a1, a0, b1, b0, c1, c0;
+};
+cofactors3 split3(const bdd& a, const bdd& b, const bdd& c) {
+    const int va = level_of(a), vb = level_of(b), vc = level_of(c);
+    const int top = std::min({va, vb, vc});
+    auto hi = [top](const bdd& x, int v) { return v == top ? bdd_high(x) : x; };
+    auto lo = [top](const bdd& x, int v) { return v == top ? bdd_low(x) : x; };
+    return {top,       va == top, vb == top, vc == top, hi(a, va),
+            lo(a, va), hi(b, vb), lo(b, vb), hi(c, vc), lo(c, vc)};
+}
+
+bdd superset_closure(const bdd& f, accumulating_memo& m);
+bdd superset_closure_or(const bdd& x, const bdd& y, accumulating_memo& m);
+bdd unions_or(const bdd& a, const bdd& b, const bdd& c, accumulating_memo& m);
+
+bdd superset_closure(const bdd& f, accumulating_memo& m) {
+    if (f.id() < 2) return f;
+    if (const auto it = m.one.find(f.id()); it != m.one.end()) return it->second;
+    const bdd F = superset_closure(bdd_low(f), m);
+    const bdd r = bdd_ite(bdd_ithvar(bdd_var(f)), superset_closure_or(bdd_high(f), F, m), F);
+    remember(m.one, f.id(), r);
+    return r;
+}
+
+bdd superset_closure_or(const bdd& x, const bdd& y, accumulating_memo& m) {  // y ∨ ↑x
+    if (y == bddtrue || x == bddtrue) return bddtrue;
+    if (y == bddfalse) return superset_closure(x, m);
+    if (x == bddfalse) return y;
+    const key3 k{x.id(), y.id(), 0};
+    if (const auto it = m.one_or.find(k); it != m.one_or.end()) return it->second;
+    const cofactors3 s = split3(x, y, bddfalse);
+    const bdd F = superset_closure_or(s.a0, s.b0, m);
+    const bdd T = s.at_a ? superset_closure_or(s.a1, s.at_b ? superset_closure_or(s.a0, s.b1, m) : F, m)
+                         : superset_closure_or(x, s.b1, m);
+    const bdd r = bdd_ite(bdd_ithvar(s.top), T, F);
+    remember(m.one_or, k, r);
+    return r;
+}
+
+bdd unions_of(const bdd& a, const bdd& b, accumulating_memo& m) {  // a and b closed under union
+    if (a == b) return a;
+    if (a == bddfalse || b == bddfalse) return bddfalse;
+    const key3 k{std::min(a.id(), b.id()), std::max(a.id(), b.id()), -1};
+    if (const auto it = m.pairs.find(k); it != m.pairs.end()) return it->second;
+    const cofactors3 s = split3(a, b, bddfalse);
+    const bdd F = unions_of(s.a0, s.b0, m);
+    const bdd T = s.at_a && s.at_b
+                      ? unions_or(s.a0, s.b1, unions_or(s.a1, s.b1, unions_of(s.a1, s.b0, m), m), m)
+                      : unions_or(s.a1, s.b1, F, m);
+    const bdd r = bdd_ite(bdd_ithvar(s.top), T, F);
+    remember(m.pairs, k, r);
+    return r;
+}
+
+bdd unions_or(const bdd& a, const bdd& b, const bdd& c, accumulating_memo& m) {  // c ∨ unions(a, b)
+    if (c == bddtrue) return bddtrue;
+    if (a == b) return a | c;
+    if (a == bddfalse || b == bddfalse) return c;
+    if (a == bddtrue) return superset_closure_or(b, c, m);
+    if (b == bddtrue) return superset_closure_or(a, c, m);
+    if (c == bddfalse) return unions_of(a, b, m);
+    const key3 k{std::min(a.id(), b.id()), std::max(a.id(), b.id()), c.id()};
+    if (const auto it = m.join_or.find(k); it != m.join_or.end()) return it->second;
+    const cofactors3 s = split3(a, b, c);
+    bdd T, F;
+    if (!s.at_a && !s.at_b) {
+        F = unions_or(a, b, s.c0, m);
+        T = unions_or(a, b, s.c1, m);
+    } else if (s.at_a && s.at_b) {
+        T = unions_or(s.a0, s.b1, unions_or(s.a1, s.b0, unions_or(s.a1, s.b1, s.c1, m), m), m);
+        F = unions_or(s.a0, s.b0, s.c0, m);
+    } else if (s.at_c) {
+        T = unions_or(s.a1, s.b1, unions_or(s.a0, s.b0, s.c1, m), m);
+        F = unions_or(s.a0, s.b0, s.c0, m);
+    } else {
+        F = unions_or(s.a0, s.b0, c, m);
+        T = unions_or(s.a1, s.b1, F, m);
+    }
+    const bdd r = bdd_ite(bdd_ithvar(s.top), T, F);
+    remember(m.join_or, k, r);
+    return r;
+}
+
+bdd upclose_accumulating(const bdd& f, accumulating_memo& m) {
+    if (f.id() < 2) return f;
+    if (const auto it = m.up.find(f.id()); it != m.up.end()) return it->second;
+    const bdd t = upclose_accumulating(bdd_high(f), m), e = upclose_accumulating(bdd_low(f), m);
+    const bdd r = bdd_ite(bdd_ithvar(bdd_var(f)), unions_or(t, e, t, m), e);
+    remember(m.up, f.id(), r);
+    return r;
+}
+
 // The memo is the call's own: a map kept across calls would clear all the buckets it ever grew.
 bdd down(kernel& k, const bdd& f) {
-    closure_memo m;
     bddPair* neg = negation(k);
+    if (buddy_closure == closure_algorithm::accumulating) {
+        accumulating_memo m;
+        return bdd_veccompose(upclose_accumulating(bdd_veccompose(f, neg), m), neg);
+    }
+    closure_memo m;
     return bdd_veccompose(upclose(bdd_veccompose(f, neg), m), neg);
 }
 
