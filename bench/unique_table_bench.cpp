@@ -1,8 +1,8 @@
-// What make_node costs as the store grows: the unique table keeps 65,537 buckets, so a chain
-// holds about nodes / 65,537 records. Builds a random graph level by level from variable 127
-// up (each node's children are earlier nodes, so every key is ordered), and reports, for each
-// stretch of the growth, the CPU time of a make_node that makes a node and of one that finds
-// an existing node (the same key asked again).
+// What make_node costs as the store grows: past its first pool the unique table grows with
+// the store, so a chain holds about half a record whatever the size. Builds a random graph level by level
+// from variable 127 up (each node's children are earlier nodes, so every key is ordered), and reports, for
+// each stretch of the growth, the CPU time of a make_node that makes a node and of one that finds an existing
+// node (the same key asked again).
 //   unique_table_bench [MILLIONS]      (default 16: 16 million nodes, 256 MB)
 #include <algorithm>
 #include <cstdio>
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     std::vector<bdds::bdd> keys;  // variable and children of each stretch's new nodes, to ask again
     splitmix64 rng{2024};
     std::printf(
-        "| nodes in the store | nodes a chain | ns a new node | ns a found node | s to build them all "
+        "| nodes in the store | nodes a bucket | ns a new node | ns a found node | s to build them all "
         "|\n|---:|---:|---:|---:|---:|\n");
     int var = 126;
     double built = 0;
@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
         const double t_found = (cpu_seconds() - t1) / static_cast<double>((keys.size() + step - 1) / step);
         if (bdds::nodes_in_use() != in_use) return std::printf("a key asked again made a node\n"), 1;
         std::printf("| %zu | %.1f | %.0f | %.0f | %.1f |\n", made.size(),
-                    static_cast<double>(made.size()) / 65537.0, 1e9 * t_new, 1e9 * t_found, built);
+                    static_cast<double>(made.size()) / bdds::unique_buckets, 1e9 * t_new, 1e9 * t_found,
+                    built);
         std::fflush(stdout);
         if (var < 0) break;
     }
