@@ -136,10 +136,7 @@ eval(bagof(G, TVs, WVs, LVs), Fs, S0, S) :-
         ( all_ground(SG, TVs) -> append(GW, LVs, Gr) ; Gr = GW ),
         foldl(ground_var, Gr, S0, S1),
         append(WVs, LVs, Sh0), sort(Sh0, Sh),
-        (   Sh == [] -> S = S1
-        ;   gnd_sharing_start(Share),
-            sh_call(Share, [Sh], S1, S)
-        )
+        sh_share(Sh, S1, S)
     ).
 
 % live_code(+Arity, +Code, -Live): code(Steps) as live(Steps), each step

@@ -73,9 +73,10 @@ a function that does not test a variable leaves it free to be in any group.
 analyser's, as for library(bdds_pos): the success of a predicate of arity N
 is over the variables 0..N-1 (variable I for argument I+1), and a clause
 gives head argument I the number I and its own variables the numbers from N
-up. A call takes one temporary for each argument from the lowest numbers
-above 0 that are in no group of the caller's value and that the arguments do
-not name, and leaves them in no group again; low numbers keep the functions
+up. A call takes one temporary for each argument (none when its callee holds
+every set of its arguments) from the lowest numbers above 0 that are in no
+group of the caller's value and that the arguments do not name, and leaves
+them in no group again; low numbers keep the functions
 small, since every number above the last one in use is a run of nodes that
 each distinct part of the function above it would otherwise repeat. A call
 that needs more than 128 numbers at once is refused.
@@ -489,7 +490,9 @@ sh_project_below(N, S0, S) :-
 %   callee's groups are renamed onto temporaries, joined to S0 as groups of
 %   other variables, each temporary is unified with its argument (sh_amgu/4)
 %   and the temporaries are projected away. Callee's variables from N up are
-%   ignored.
+%   ignored. A callee that holds every set of its N arguments gives what
+%   sh_share/3 of all their variables gives, and is applied so: one closure,
+%   no temporaries.
 %
 %   @error representation_error(sharing_variables) when the call needs more
 %   than 128 variables at once.
