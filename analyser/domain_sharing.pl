@@ -107,6 +107,8 @@ eval_list([I|Is], Fs, S0, S) :-
 eval(false, _, _, S) :- sh_bottom(S).
 eval(forget(Vs), _, S0, S) :- sh_forget(Vs, S0, S).
 eval(amgu(X, Ts), _, S0, S) :- sh_amgu(X, Ts, S0, S).
+eval(famgu(X, Ts, Fresh), _, S0, S) :- sh_amgu(X, Ts, Fresh, S0, S).
+eval(fshare(Vs, Fresh), _, S0, S) :- sh_share(Vs, Fresh, S0, S).
 eval(bind(X, Ts), _, S0, S) :- sh_bind_fresh(X, Ts, S0, S).
 eval(ground(Vs), _, S0, S) :- foldl(ground_var, Vs, S0, S).
 eval(share(_, Vs), _, S0, S) :- sh_share(Vs, S0, S).
@@ -152,8 +154,46 @@ eval(bagof(G, TVs, WVs, LVs), Fs, S0, S) :-
 % unification does not look at the variables it does not name.
 live_code(A, code(Steps0), live(Steps)) :- !,
     args(A, Args),
-    live_steps(Steps0, Args, Args, Steps).
+    live_steps(Steps0, Args, Args, Steps1),
+    foldl(fresh_step, Steps1, Steps, [], _).
 live_code(_, Code, Code).
+
+% fresh_step(+Step0, -Step, +Named0, -Named): an amgu(X, Ts) or share(_, Ts) some of whose
+% Ts no instruction has named since they were new (each still in no group but its own
+% singleton) becomes famgu(X, Ts, Fresh) or fshare(Ts, Fresh), which close over the
+% groups of the others alone (sh_amgu/5, sh_share/4). Named: the numbers named so far.
+fresh_step(lstep(New, Is0, Dead), lstep(New, Is, Dead), T0, T) :-
+    ord_subtract(T0, New, T1),
+    fresh_list(Is0, Is, T1, T).
+
+fresh_list([], [], T, T).
+fresh_list([I0|Is0], [I|Is], T0, T) :-
+    fresh_instr(I0, I, T0, T1),
+    fresh_list(Is0, Is, T1, T).
+
+fresh_instr(amgu(X, Ts0), I, T0, T) :- !,
+    sort(Ts0, Ts),
+    ord_subtract(Ts, T0, F0), ord_del_element(F0, X, F),
+    ( F == [] -> I = amgu(X, Ts) ; I = famgu(X, Ts, F) ),
+    ord_union(T0, Ts, T1),
+    ord_add_element(T1, X, T).
+fresh_instr(share(S, Vs0), I, T0, T) :- !,
+    sort(Vs0, Vs),
+    ord_subtract(Vs, T0, F),
+    ( F == [] -> I = share(S, Vs0) ; I = fshare(Vs, F) ),
+    ord_union(T0, Vs, T).
+fresh_instr(or(A0, B0), or(A, B), T0, T) :- !,
+    fresh_list(A0, A, T0, TA), fresh_list(B0, B, T0, TB), ord_union(TA, TB, T).
+fresh_instr(findall(G0, TVs, Then0), findall(G, TVs, Then), T0, T) :- !,
+    fresh_list(G0, G, T0, TG), fresh_list(Then0, Then, T0, TT),
+    list_vars(TVs, Ts),
+    ord_union([TG, TT, Ts], T).
+fresh_instr(bagof(G0, TVs, WVs, LVs), bagof(G, TVs, WVs, LVs), T0, T) :- !,
+    fresh_list(G0, G, T0, TG), ord_union([TG, TVs, WVs, LVs], T).
+fresh_instr(I, I, T0, T) :-
+    leaf_vars(I, Vs0, _),
+    sort(Vs0, Vs),
+    ord_union(T0, Vs, T).
 
 live_steps([], _, _, []).
 live_steps([sstep(New0, Is0, Live)|Steps0], Args, InUse0, [lstep(New0, Is, Dead)|Steps]) :-

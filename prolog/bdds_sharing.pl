@@ -7,8 +7,10 @@
             sh_extend/3,
             sh_from_groups/2,
             sh_amgu/4,
+            sh_amgu/5,
             sh_bind_fresh/4,
             sh_share/3,
+            sh_share/4,
             sh_amgu_list/3,
             sh_amgu_list/4,
             sh_equations/4,
@@ -242,6 +244,44 @@ amgu(X, Ts0, D, R) :-
 
 amgu_pair(X-Ts, S0, S) :- amgu(X, Ts, S0, S).
 
+%!  sh_amgu(+X, +Ts, +Fresh, +S0, -S) is det.
+%
+%   S is sh_amgu/4's result, given the variables Fresh that are free and
+%   unaliased in S0 (each in no group but its own singleton). Those of Ts
+%   add to a group of X any set of them, so the closure is taken over the
+%   groups of X and of the rest of Ts alone, smaller; S is the same.
+sh_amgu(X, Ts0, Fresh0, S0, S) :-
+    check_var(sh_amgu/5, X),
+    check_vars(Ts0, sh_amgu/5),
+    check_vars(Fresh0, sh_amgu/5),
+    sort(Ts0, Ts),
+    sort(Fresh0, Fresh1),
+    ord_intersection(Fresh1, Ts, Fresh2),
+    ord_del_element(Fresh2, X, Fresh),
+    (   ( Fresh == [] ; S0 == 0 )
+    ->  amgu(X, Ts, S0, S)
+    ;   amgu_fresh(X, Ts, Fresh, S0, S)
+    ).
+
+amgu_fresh(X, Ts, Fresh, D, R) :-
+    ord_subtract(Ts, Fresh, Old),
+    bdd_and_list([X|Ts], K),
+    bdd_and(D, K, Irr),
+    bdd_and_list([X|Old], KO),
+    bdd_implies(KO, 0, NKO),
+    bdd_and(D, NKO, Rel),                         % the groups of X and of Old
+    (   Rel == 0
+    ->  R = Irr
+    ;   bdd_down(Rel, Closed),
+        foldl(bdd_restrict_var, Fresh, Closed, Free),
+        bdd_variable(X, VX),
+        bdd_and_list(Ts, VT),
+        bdd_or(VX, VT, Either),
+        bdd_implies(Either, 0, Both),
+        bdd_and(Free, Both, New),
+        bdd_or(Irr, New, R)
+    ).
+
 %!  sh_share(+Vs, +S0, -S) is det.
 %
 %   S is S0 after a goal that may let the variables Vs share with each other
@@ -253,6 +293,40 @@ sh_share(Vs0, S0, S) :-
     check_vars(Vs0, sh_share/3),
     sort(Vs0, Vs),
     share(Vs, S0, S).
+
+%!  sh_share(+Vs, +Fresh, +S0, -S) is det.
+%
+%   S is sh_share/3's result, given the variables Fresh that are free and
+%   unaliased in S0: the closure is taken over the groups of the rest of Vs
+%   alone, and any set of Fresh joins its unions; S is the same.
+sh_share(Vs0, Fresh0, S0, S) :-
+    check_vars(Vs0, sh_share/4),
+    check_vars(Fresh0, sh_share/4),
+    sort(Vs0, Vs),
+    sort(Fresh0, Fresh1),
+    ord_intersection(Fresh1, Vs, Fresh),
+    (   ( Fresh == [] ; S0 == 0 )
+    ->  share(Vs, S0, S)
+    ;   share_fresh(Vs, Fresh, S0, S)
+    ).
+
+share_fresh(Vs, Fresh, D, R) :-
+    ord_subtract(Vs, Fresh, Old),
+    bdd_and_list(Vs, K),
+    bdd_and(D, K, Irr),
+    bdd_and_list(Old, KO),
+    bdd_implies(KO, 0, NKO),
+    bdd_and(D, NKO, Rel),
+    (   Rel == 0
+    ->  Free = 0
+    ;   bdd_down(Rel, Closed),
+        foldl(bdd_restrict_var, Fresh, Closed, Free)
+    ),
+    rest_true(Fresh, OnlyFresh),                  % a union of no group of Old
+    bdd_or(Free, OnlyFresh, Unions),
+    bdd_implies(K, 0, NK),
+    bdd_and(Unions, NK, New),
+    bdd_or(Irr, New, R).
 
 share(Vs, D, R) :-
     (   ( D == 0 ; Vs == [] )

@@ -70,6 +70,14 @@ fresh_family(U, Fresh, S, F) :-
     ( S0 == [] -> S = [] ; append(S1, Singles, S2), sort(S2, S) ),
     family_function(S, F).
 
+% Unifications and shares told which variables are fresh give what they give untold.
+test(amgu_share_told_fresh, [forall(case(U, Seed))]) :-
+    random_vars(U, 3, Fresh), fresh_family(U, Fresh, S, F),
+    random_member(X, U), random_vars(U, 3, Ts0),
+    ( random(R0), R0 < 0.5 -> ord_union(Ts0, Fresh, Ts) ; Ts = Ts0 ),
+    sh_amgu(X, Ts, Fresh, F, A), f_amgu(X, Ts, S, AS), same(A, AS, amgu_fresh(Seed, X, Ts, Fresh, S)),
+    sh_share(Ts, Fresh, F, B), f_call([[], [0]], [Ts], S, BS), same(B, BS, share_fresh(Seed, Ts, Fresh, S)).
+
 % The fresh route against its own definition, and never less precise than the amgu.
 test(bind_fresh, [forall(case(U, Seed))]) :-
     random_member(X, U), fresh_family(U, [X], S, F),
