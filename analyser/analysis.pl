@@ -148,7 +148,7 @@ gnd_analyse_source(Source, Analysis) :-
     begin_run,
     analyse(Source, [imports(false)], Analysis).
 
-:- thread_local ext_slot/5, solved/1.    % state of this thread's run
+:- thread_local ext_slot/5, ext_none/2, ext_count/2, solved/1.    % state of this thread's run
 
 begin_run :-
     pos_reset,
@@ -157,6 +157,8 @@ begin_run :-
 
 begin_file :-
     retractall(ext_slot(_, _, _, _, _)),
+    retractall(ext_none(_, _)),
+    retractall(ext_count(_, _)),
     retractall(solved(_)),
     assertz(solved(0)).
 
@@ -214,6 +216,8 @@ solve_domain(Opts0, Mod, Uses, Table, Order, D, s(D, Fs, NC), Diags0-It0, Diags-
     gnd_solve(DM, Clauses, Fs, Graph, Sccs, It1),
     It is It0 + It1,
     retractall(ext_slot(Aid, _, _, _, _)),
+    retractall(ext_none(Aid, _)),
+    retractall(ext_count(Aid, _)),
     subtract(CompileDiags, Diags0, New),
     append(Diags0, New, Diags).
 
@@ -238,8 +242,10 @@ import_analysis(Source, Opts, Analysis) :-
 ext_index(ctx(Aid, _, _, NP), Key, A, F, I) :-
     (   ext_slot(Aid, Key, I, _, _)
     ->  true
-    ;   aggregate_all(count, ext_slot(Aid, _, _, _, _), K),
-        I is NP + K + 1,
+    ;   ( retract(ext_count(Aid, K)) -> true ; K = 0 ),
+        K1 is K + 1,
+        assertz(ext_count(Aid, K1)),
+        I is NP + K1,
         assertz(ext_slot(Aid, Key, I, A, F))
     ).
 
@@ -295,13 +301,20 @@ entry(Table, Key-Group, e(Key, I, A, Kinds, Cls), I, I1) :-
 % resolve(+Table, +Key, -R): what a call of Key in a clause body may use. Key is
 % import(Key) when the call reaches no predicate of this file and no modelled built-in.
 resolve(rt(_, Ctx), import(Key), R) :- !,
-    (   Key = _/A0 -> A = A0 ; Key = _:_/A ),
-    (   A =< 127,
-        import_function(Ctx, Key, F),
-        F \== 1                                  % Pos: no information
-    ->  ext_index(Ctx, Key, A, F, I),
-        R = pred(I, A)
-    ;   R = none
+    Ctx = ctx(Aid, _, _, _),
+    (   ext_slot(Aid, Key, I, A, _)              % a call of Key met before
+    ->  R = pred(I, A)
+    ;   ext_none(Aid, Key)
+    ->  R = none
+    ;   ( Key = _/A0 -> A = A0 ; Key = _:_/A ),
+        (   A =< 127,
+            import_function(Ctx, Key, F),
+            F \== 1                              % Pos: no information
+        ->  ext_index(Ctx, Key, A, F, I),
+            R = pred(I, A)
+        ;   assertz(ext_none(Aid, Key)),
+            R = none
+        )
     ).
 resolve(rt(Table, _), Key, R) :-
     (   ( Key = _:N/_ -> true ; Key = N/_ ),

@@ -15,6 +15,10 @@
 
 :- thread_local module_done/5, in_progress/2, module_analysis/3, cut_short/2.
 :- dynamic autoload_index/3.                % one for the process, read once
+:- dynamic startup_module/2.
+
+:- initialization(forall(( current_module(M), catch(module_property(M, file(P)), _, fail) ),
+                         assertz(startup_module(M, P)))).
 
 %!  gnd_imports_reset is det.  Forgets the modules analysed so far.
 gnd_imports_reset :-
@@ -52,8 +56,8 @@ gnd_record_module(An, Path, Source, Analysis, Opts) :-
 gnd_import_function(An, Uses, Opts, Key, F) :-
     memberchk(imports(true), Opts),
     (   Key = M:N/A
-    ->  module_source(M, An, Opts),
-        module_done(_, Opts, M, _, All),
+    ->  module_source(M, An, Opts, Path),
+        module_done(Path, Opts, M, _, All),
         get_assoc(N/A, All, F)
     ;   Key = N/A,
         (   member(uses(Path, Imp), Uses),
@@ -114,12 +118,13 @@ read_index_terms(In, Dir) :-
         read_index_terms(In, Dir)
     ).
 
-% A module named M, analysed: one met already, or the file SWI-Prolog has loaded it from,
-% or library(M), when that file's module is M.
-module_source(M, _, Opts) :- module_done(_, Opts, M, _, _), !.
-module_source(M, An, Opts) :-
+% A module named M, analysed: the file SWI-Prolog has loaded it from,
+% or library(M), when that file's module is M. The loaded modules are those of the
+% analyser's start: a library that a file's expansion hook loads later does not count,
+% so that the answer does not depend on the files analysed before.
+module_source(M, An, Opts, Path) :-
     atom(M),
-    (   catch(module_property(M, file(Path)), _, fail)
+    (   startup_module(M, Path)
     ->  true
     ;   absolute_file_name(library(M), Path, [file_type(prolog), access(read), file_errors(fail)])
     ),

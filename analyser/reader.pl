@@ -278,8 +278,9 @@ handle_term(T, In, File, Line, S0, S) :-
 handle_term(_, _, _, _, S, S) :-
     \+ taking(S), !.
 handle_term(T, In, File, Line, S0, S) :-
-    catch(( imported_term_hook(T, File, Line, S0, S1),
-            term_expansion_here(T, File, Line, S1, S2, Ts),
+    catch(( term_expansion_here(T, File, Line, S0, S1, Ts0),
+            foldl(imported_term_hook(File, Line), Ts0, Tss, S1, S2),
+            append(Tss, Ts),
             foldl(handle_expanded(In, File, Line), Ts, S2, S) ),
           E,
           ( message_text(E, Msg), diag(File, Line, Msg, S0, S) )).
@@ -854,9 +855,16 @@ expand_body(M:G, M:EG, S, D, Why) :- !,
     expand_body(G, EG, S, D, Why).
 expand_body(G0, G, S, D, Why) :-
     (   member(hook(goal, Pat, Lib), S.imported_hooks), \+ \+ G0 = Pat
-    ->  functor(G0, GN, GA),
-        format(atom(Why), 'goal_expansion of ~w may rewrite calls of ~q, not applied here', [Lib, GN/GA]),
-        G = G0
+    ->  library_hook(goal, Lib, G0, S.rm, R),
+        (   R = rewritten(G1)
+        ->  D1 is D + 1, expand_body(G1, G, S, D1, Why)
+        ;   R == none
+        ->  meta_args(G0, G, S, D, Why)
+        ;   functor(G0, GN, GA),
+            file_base_name(Lib, Base),
+            format(atom(Why), 'goal_expansion of ~w may rewrite calls of ~q, not applied here', [Base, GN/GA]),
+            G = G0
+        )
     ;   memberchk(goal, S.hooks), callable(G0)
     ->  goal_hook(S.rm, G0, G1, R),
         (   R == ok, G1 \=@= G0
@@ -952,18 +960,73 @@ error_text(E, Text) :-
     (   F0 = existence_error(procedure, _:PI) -> F = existence_error(procedure, PI) ; F = F0 ),
     format(atom(Text), '~q', [F]).
 
-% A term of the file that a term_expansion hook of a file it loads may match.
-imported_term_hook(T, File, Line, S0, S) :-
+% A term of the file that a term_expansion hook of a file it loads may match: the terms
+% it stands for, when the hook is SWI-Prolog's own and gives them here (library(record)),
+% or the term itself, with no claim for any predicate of the file.
+imported_term_hook(File, Line, T, Ts, S0, S) :-
     (   S0.hook_failed \== true,
+        \+ cond_directive(T, _, _),
         member(hook(term, Pat, Lib), S0.imported_hooks),
         \+ \+ T = Pat
-    ->  format(atom(Msg), 'term_expansion of ~w may rewrite this term, not applied here: no claim for any predicate of this file',
-               [Lib]),
-        diag(File, Line, Msg, S0, S1),
-        item(unread_all(File, Line), S1, S2),
-        S = S2.put(hook_failed, true)
-    ;   S = S0
+    ->  library_hook(term, Lib, T, S0.rm, R),
+        (   R = rewritten(X)
+        ->  ( is_list(X) -> Ts = X ; Ts = [X] ), S = S0
+        ;   file_base_name(Lib, Base),
+            format(atom(Msg), 'term_expansion of ~w may rewrite this term, not applied here: no claim for any predicate of this file',
+                   [Base]),
+            diag(File, Line, Msg, S0, S1),
+            item(unread_all(File, Line), S1, S2),
+            S = S2.put(hook_failed, true),
+            Ts = [T]
+        )
+    ;   Ts = [T], S = S0
     ).
+
+% A library loaded for its hooks leaves no operator behind in user or system (library
+% block declares `block` there), so that what is read after does not depend on it.
+load_quietly(Path) :-
+    (   source_file(Path)
+    ->  true
+    ;   findall(op(P, T, M:N), ( member(M, [user, system]), current_op(P, T, M:N) ), Ops0),
+        sort(Ops0, Ops),
+        setup_call_cleanup(true,
+                           load_files(Path, [if(not_loaded), silent(true), imports([])]),
+                           restore_ops(Ops))
+    ).
+
+restore_ops(Ops) :-
+    findall(op(P, T, M:N), ( member(M, [user, system]), current_op(P, T, M:N) ), Now0),
+    sort(Now0, Now),
+    forall(( member(op(_, T, M:N), Now), \+ memberchk(op(_, T, M:N), Ops) ),
+           catch(op(0, T, M:N), _, true)),
+    forall(( member(op(P, T, M:N), Ops), \+ memberchk(op(P, T, M:N), Now) ),
+           catch(op(P, T, M:N), _, true)).
+
+% library_hook(+Kind, +Path, +TermOrGoal, +RM, -Result): the user: and system: hooks of
+% Kind that the file Path defines, run here when Path is one of SWI-Prolog's own
+% libraries (loaded into this process, importing nothing), with the reading module as
+% the source module: rewritten(X), none (they all fail) or unknown (an error, or a file
+% of another place, whose code is not run here). A term hook that fails may have needed
+% the load context (source_location/2): its caller takes none as unknown.
+library_hook(Kind, Path, T, RM, Result) :-
+    current_prolog_flag(home, Home),
+    atom_concat(Home, _, Path),
+    catch(load_quietly(Path), _, fail),
+    !,
+    (   Kind == term -> H = term_expansion(T, X) ; H = goal_expansion(T, X) ),
+    setup_call_cleanup('$set_source_module'(Old, RM),
+                       (   catch(( member(Q, [system, user]),
+                                   clause(Q:H, Body, Ref),
+                                   clause_property(Ref, file(Path)),
+                                   call_with_inference_limit(Body, 1000000, R),
+                                   ( R == inference_limit_exceeded -> throw(gnd_limit) ; true ) ),
+                                 E, true)
+                       ->  ( var(E) -> Result0 = rewritten(X) ; Result0 = unknown )
+                       ;   Result0 = none
+                       ),
+                       '$set_source_module'(Old)),
+    (   Result0 == none, Kind == term -> Result = unknown ; Result = Result0 ).
+library_hook(_, _, _, _, unknown).
 
 % An operator for reading the file in module M only (`user:(mode)` as well).
 scan_op(M, P, T, Names) :-
@@ -985,9 +1048,8 @@ scan_global_hooks(Path, Hooks) :-
         member(Word, ["user:term_expansion", "system:term_expansion",
                       "user:goal_expansion", "system:goal_expansion"]),
         sub_string(Text, _, _, _, Word)
-    ->  file_base_name(Path, Base),
-        catch(in_temporary_module(M, true,
-                                  findall(hook(K, P, Base), analyser_reader:file_hook(Path, M, K, P), Hooks)),
+    ->  catch(in_temporary_module(M, true,
+                                  findall(hook(K, P, Path), analyser_reader:file_hook(Path, M, K, P), Hooks)),
               _, Hooks = [])
     ;   Hooks = []
     ).

@@ -223,6 +223,16 @@ test(expansion_hooks, [forall(expansion_case(Prog, WantOut, WantErr))]) :-
     assertion(length(Err, NE)),
     forall(( nth1(I, WantErr, W), nth1(I, Err, E) ), assertion(sub_string(E, _, _, _, W))).
 
+% Hooks of SWI-Prolog's own libraries are run as loading runs them: `:- record` defines
+% point_data/3 and the rest, and debug/3 stays a call (p/1 keeps its claim).
+test(library_hooks_run) :-
+    program_file(read_library_hooks, File),
+    run_analyser([File], Out, Err, 0),
+    assertion(Err == []),
+    assertion(memberchk("point_data/3: ground on success: [1]", Out)),
+    assertion(memberchk("make_point/2: ground on success: []", Out)),
+    assertion(last(Out, "p/1: ground on success: [1]")).
+
 test(reader_missing_include_no_claims) :-
     program_file('reader/missing_include', File),
     run_analyser([File], Out, Err, 0),
