@@ -1010,7 +1010,9 @@ restore_ops(Ops) :-
 % the load context (source_location/2): its caller takes none as unknown.
 library_hook(Kind, Path, T, RM, Result) :-
     current_prolog_flag(home, Home),
-    atom_concat(Home, _, Path),
+    atomic_list_concat([Home, '/library/'], Lib),
+    atom_concat(Lib, _, Path),                  % not boot/, which is loaded already
+    gnd_module_file(Path),                      % a module: it loads into its own
     catch(load_quietly(Path), _, fail),
     !,
     (   Kind == term -> H = term_expansion(T, X) ; H = goal_expansion(T, X) ),
