@@ -675,6 +675,7 @@ uses(Src, Imports, File, S0, S) :-
         ;   global_hooks(Path, Hooks)
         ),
         append(S1.imported_hooks, Hooks, IH),
+        ( S1.hooks \== [] -> scratch_import(S1.rm, Path, Imports) ; true ),
         S = S1.put(imported_hooks, IH)
     ;   item(uses(unresolved, Imports), S0, S)      % its predicates are not known here
     ).
@@ -738,6 +739,7 @@ hook_clause(H, B, S0, S) :-
     (   hook_head(H, Kind, _)
     ->  (   S0.hooks == []
         ->  reverse(S0.items, Items),
+            forall(member(uses(UP, UI), Items), scratch_import(S0.rm, UP, UI)),
             forall(member(decl(dynamic, DH, _, _), Items), scratch_dynamic(S0.rm, DH)),
             forall(member(clause(C, _, _), Items), scratch_clause(S0.rm, C))
         ;   scratch_clause(S0.rm, (H :- B))
@@ -761,6 +763,39 @@ scratch_clause(RM, (H :- B)) :-
     ;   H = _:_ -> true
     ;   catch(assertz(RM:(H :- B)), _, true)
     ).
+
+% A module of SWI-Prolog's library/ that the file uses is imported into the reading
+% module too, for the hooks that call it (rdf_parser's call rew_term_expansion/2).
+scratch_import(RM, Path, Imports) :-
+    (   swi_library_module(Path),
+        catch(load_quietly(Path), _, fail)
+    ->  (   is_list(Imports)
+        ->  catch(RM:use_module(Path, Imports), _, true)
+        ;   catch(RM:use_module(Path), _, true)
+        )
+    ;   true
+    ).
+
+% Once a path. The text is searched, not read as terms: reading a term here would take
+% away the source location of the term being expanded, which hooks (library(settings))
+% ask for.
+:- dynamic swi_library_module_/2.
+
+swi_library_module(Path) :-
+    atom(Path),
+    (   swi_library_module_(Path, Is)
+    ->  true
+    ;   (   current_prolog_flag(home, Home),
+            atomic_list_concat([Home, '/library/'], Lib),
+            atom_concat(Lib, _, Path),          % not boot/, which is loaded already
+            catch(read_file_to_string(Path, Text, []), _, fail),
+            sub_string(Text, _, _, _, ":- module(")     % it loads into a module of its own
+        ->  Is = true
+        ;   Is = false
+        ),
+        assertz(swi_library_module_(Path, Is))
+    ),
+    Is == true.
 
 scratch_dynamic(RM, H) :-
     (   H \= _:_, functor(H, N, A) -> catch(dynamic(RM:N/A), _, true) ; true ).
@@ -1009,10 +1044,7 @@ restore_ops(Ops) :-
 % of another place, whose code is not run here). A term hook that fails may have needed
 % the load context (source_location/2): its caller takes none as unknown.
 library_hook(Kind, Path, T, RM, Result) :-
-    current_prolog_flag(home, Home),
-    atomic_list_concat([Home, '/library/'], Lib),
-    atom_concat(Lib, _, Path),                  % not boot/, which is loaded already
-    gnd_module_file(Path),                      % a module: it loads into its own
+    swi_library_module(Path),
     catch(load_quietly(Path), _, fail),
     !,
     (   Kind == term -> H = term_expansion(T, X) ; H = goal_expansion(T, X) ),
