@@ -1,5 +1,7 @@
-% Soundness against execution over SWI-Prolog's own library files that use dicts
-% (functional notation included), tabling, conditional compilation and multifile hooks.
+% Soundness against execution over SWI-Prolog's own library files, among them files that
+% use dicts (functional notation included), tabling, conditional compilation and multifile
+% hooks. (library(clpb) is left out: its attribute hooks under a wrapper crash swipl 9.0.4;
+% library(simplex) too: after its calls the results of an enclosing findall/3 were lost.)
 % Every static predicate the analyser gives a result for is wrapped (library(prolog_wrap)),
 % so each of its exits, reached from calls of the file's exported predicates on small
 % terms, is checked: the groundness of its arguments must satisfy the Pos function and,
@@ -34,6 +36,14 @@ feature_library(nb_set, ':- if', [[a, b]]).
 feature_library(option, '', [[a(1), b(_)], a(_), [a=1]]).
 feature_library(heaps, '', [[1-a, 2-b]]).
 feature_library(occurs, '', [f(a, g(_))]).
+feature_library(lists, '', [[1, 2], [b, a]]).
+feature_library(apply, '', [[1, 2]]).
+feature_library(ordsets, '', [[a, b], [b, c]]).
+feature_library(assoc, '', [t, t(k, v, <, t, t)]).
+feature_library(ugraphs, '', [[1-[2], 2-[]], [1-2]]).
+feature_library(strings, '', ["a b", [a, "b"]]).
+feature_library(solution_sequences, '', [[asc(_)], 2]).
+feature_library(varnumbers, '', ['$VAR'(1), f('$VAR'(0), _)]).
 
 common_term(_).
 common_term(a).
@@ -48,7 +58,7 @@ common_term(f(_)).
 common_term([a-1, b-_]).
 common_term("text").
 
-:- dynamic claim/5, violation/1.     % claim(M, Name, Arity, PosTable, Groups)
+:- dynamic claim/5, violation/1, checked_library/2.   % claim(M, Name, Arity, PosTable, Groups)
 
 %!  library_file(+Lib, -File, -Module, -Exports) is det.
 library_file(Lib, File, M, Exports) :-
@@ -83,10 +93,16 @@ unwrap_claims(M) :-
 
 :- meta_predicate checked(+, +, 0).
 checked(M, H, W) :-
-    H =.. [N|Args],
-    ( independent(Args) -> Indep = true ; Indep = false ),
-    W,
-    check_exit(M, N, Args, Indep).
+    (   nb_current(gnd_checking, true)          % the check's own calls of lists, apply, ...
+    ->  call(W)
+    ;   H =.. [N|Args],
+        ( unchecked(independent(Args)) -> Indep = true ; Indep = false ),
+        call(W),
+        unchecked(check_exit(M, N, Args, Indep))
+    ).
+
+unchecked(G) :-
+    setup_call_cleanup(nb_setval(gnd_checking, true), once(G), nb_setval(gnd_checking, false)).
 
 independent(Args) :-
     term_variables(Args, All), length(All, NA),
@@ -144,6 +160,7 @@ exercise(M, Extra, N/A) :-
     forall(call_args(Choices, Args0),
            (   maplist(copy_term, Args0, Args),
                G =.. [N|Args],
+               nb_setval(gnd_checking, false),   % an inference limit met in a cleanup keeps it
                ignore(catch(call_with_inference_limit(forall(limit(5, M:G), true), 20000, _),
                             _, true))
            )).
@@ -195,7 +212,9 @@ with_null_output(G) :-
 
 test(feature_libraries) :-
     retractall(violation(_)),
-    findall(L-E, ( feature_library(L, _, _), check_library(L, E) ), LEs),
+    retractall(checked_library(_, _)),
+    forall(feature_library(L, _, _), ( check_library(L, E), assertz(checked_library(L, E)) )),
+    findall(L-E, checked_library(L, E), LEs),
     pairs_values(LEs, Es), sum_list(Es, Total), length(LEs, NF),
     findall(V, violation(V), Vs), length(Vs, NV),
     format(user_error, "execution check: ~D exits checked over ~d library files ~w, ~d violations~n",
