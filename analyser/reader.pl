@@ -675,7 +675,6 @@ uses(Src, Imports, File, S0, S) :-
         ;   global_hooks(Path, Hooks)
         ),
         append(S1.imported_hooks, Hooks, IH),
-        ( S1.hooks \== [] -> scratch_import(S1.rm, Path, Imports) ; true ),
         S = S1.put(imported_hooks, IH)
     ;   item(uses(unresolved, Imports), S0, S)      % its predicates are not known here
     ).
@@ -739,7 +738,6 @@ hook_clause(H, B, S0, S) :-
     (   hook_head(H, Kind, _)
     ->  (   S0.hooks == []
         ->  reverse(S0.items, Items),
-            forall(member(uses(UP, UI), Items), scratch_import(S0.rm, UP, UI)),
             forall(member(decl(dynamic, DH, _, _), Items), scratch_dynamic(S0.rm, DH)),
             forall(member(clause(C, _, _), Items), scratch_clause(S0.rm, C))
         ;   scratch_clause(S0.rm, (H :- B))
@@ -762,18 +760,6 @@ scratch_clause(RM, (H :- B)) :-
         catch(assertz(RM:(P1 :- B)), _, true)
     ;   H = _:_ -> true
     ;   catch(assertz(RM:(H :- B)), _, true)
-    ).
-
-% A module of SWI-Prolog's library/ that the file uses is imported into the reading
-% module too, for the hooks that call it (rdf_parser's call rew_term_expansion/2).
-scratch_import(RM, Path, Imports) :-
-    (   swi_library_module(Path),
-        catch(load_quietly(Path), _, fail)
-    ->  (   is_list(Imports)
-        ->  catch(RM:use_module(Path, Imports), _, true)
-        ;   catch(RM:use_module(Path), _, true)
-        )
-    ;   true
     ).
 
 % Once a path. The text is searched, not read as terms: reading a term here would take
