@@ -54,7 +54,7 @@ gnd_compile_clause(Dom, (H0 :- B), Mod, Resolve, Code) :-
     body_nodes(B1, Mod, Mod, Resolve, BNodes0),
     ( Dom == pos -> D = pos ; D = sh ),
     select_nodes(D, BNodes0, BNodes1),
-    (   D == pos -> context_findalls(BNodes1, HNodes, BNodes) ; BNodes = BNodes1 ),
+    context_findalls(BNodes1, HNodes, BNodes),
     Steps0 = [HNodes|BSteps0],
     maplist([Node, [Node]]>>true, BNodes, BSteps0),
     term_variables(Steps0, Vars),
@@ -131,8 +131,8 @@ sub_call(T, P) :- compound(T),
 % for their conjunction.
 %   eq(Vs1, Vs2), imp(Vs1, Vs2), ground(Vs), cond(Vs1, Vs2), false,
 %   call(Pred, K, [Vs...]), or(Nodes, Nodes), findall(Nodes, TVs, Then),
-%   findall_ctx(Nodes, CVs, TVs, LVs) (Pos only, made into findall/3 nodes before the
-%   steps are numbered), bagof(Nodes, TVs, Drop, Then)
+%   findall_ctx(Nodes, CVs, TVs, LVs) (Pos only) and fresh_ground(V) (made into the
+%   others before the steps are numbered), bagof(Nodes, TVs, Drop, Then)
 
 head_nodes([], _, []).
 head_nodes([A|As], I, [eq([I], Vs)|Ns]) :-
@@ -176,8 +176,11 @@ body_nodes(_, _, _, _, [false]).               % a number as a goal raises a typ
 % the template and, besides, when the goal grounds the template as long as the variables
 % of CVs met in an earlier step are ground and they are ground at the call (cond/2). A
 % variable met first in this step is not ground at the call, so it is left out.
+% fresh_ground(V), a top-level goal that grounds V if V is met first there (nothing
+% before it in the clause can have bound V), and says nothing otherwise.
 context_findalls(Nodes0, HNodes, Nodes) :-
-    (   sub_term(S, Nodes0), compound(S), S = findall_ctx(_, _, _, _)
+    (   sub_term(S, Nodes0), compound(S),
+        ( S = findall_ctx(_, _, _, _) ; S = fresh_ground(_) )
     ->  term_variables(HNodes, Seen0),
         context_steps(Nodes0, Seen0, Nodes)
     ;   Nodes = Nodes0
@@ -185,7 +188,10 @@ context_findalls(Nodes0, HNodes, Nodes) :-
 
 context_steps([], _, []).
 context_steps([N0|Ns0], Seen0, Ns) :-
-    context_node(N0, Seen0, Ns, Ns1),
+    (   N0 = fresh_ground(V)
+    ->  ( memberchk_eq(V, Seen0) -> Ns = Ns1 ; Ns = [ground([V])|Ns1] )
+    ;   context_node(N0, Seen0, Ns, Ns1)
+    ),
     term_variables(Seen0-N0, Seen),
     context_steps(Ns0, Seen, Ns1).
 
@@ -206,6 +212,10 @@ context_node(N0, Seen, L0, L) :-
     ;   N0 = bagof(G0, TVs, Drop, Then0)
     ->  context_list(G0, Seen, G), context_list(Then0, Seen, Then),
         L0 = [bagof(G, TVs, Drop, Then)|L]
+    ;   N0 = bagof_sh(G0, TVs, WVs, LVs)
+    ->  context_list(G0, Seen, G), L0 = [bagof_sh(G, TVs, WVs, LVs)|L]
+    ;   N0 = fresh_ground(_)                  % not at the top: something may come before
+    ->  L0 = L
     ;   L0 = [N0|L]
     ).
 
@@ -277,10 +287,19 @@ meta(aggregate_all(Agg, G, Res), M, Mod, R, Ns) :-
         context_vars(G, TVs, CVs),
         Ns = [pos([findall_ctx(GNs, CVs, TVs, RVs)]),
               sh([findall(GNs, TVs, [ground(RVs)]), share(RVs)])]
-    % max(X) and min(X) without a solution succeed when Res was bound before, keeping it.
+    % max(X) and min(X) without a solution succeed when Res was bound before, keeping it;
+    % when it is a variable met first here, they fail or give a number.
+    ;   nonvar(Agg), ( Agg = max(_) ; Agg = min(_) ), var(Res), max_is_number
+    ->  Ns = [fresh_ground(Res)]
     ;   share_nodes(Agg-Res, Ns).
 meta(bagof(T, G, L), M, Mod, R, Ns) :- bagof_nodes(T, G, L, M, Mod, R, Ns).
 meta(setof(T, G, L), M, Mod, R, Ns) :- bagof_nodes(T, G, L, M, Mod, R, Ns).
+
+% As SWI-Prolog 9 does: max(X) is arithmetic, and fails without a solution when the
+% result is unbound.
+max_is_number :-
+    \+ catch(( aggregate_all(max(X), member(X, [f(_)]), M), \+ ground(M) ), _, fail),
+    \+ catch(aggregate_all(min(_), fail, _), _, fail).
 
 % The variables of a goal that are not the template's: when the goal grounds the
 % template as long as they are ground, a list built while they are ground is ground.

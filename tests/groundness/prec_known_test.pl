@@ -30,6 +30,7 @@ pos(others/2, iff(a(1), a(2)), same).            % every non-ground element is k
 pos(split/3, and([a(2), iff(a(1), a(3))]), same).
 pos(lengths/2, a(2), same).
 pos(fixed/2, a(2), same).
+pos(peak/2, a(2), and([a(1), a(2)])).            % with M0 unbound no solution fails
 
 % sharing(Key, Groups, Exact)
 sharing(sum/2, [], same).

@@ -24,3 +24,4 @@ others(L, R) :- exclude(atom, L, R).
 split(L, I, E) :- partition(integer, L, I, E).
 lengths(L, Ns) :- convlist([X, N]>>atom_length(X, N), L, Ns).
 fixed(L, R) :- include(=(a), L, R).              % the closure's bindings stay
+peak(L, M) :- aggregate_all(max(X), member(X, L), M0), M = M0.   % M0 is unbound at the call
