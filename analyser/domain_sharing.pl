@@ -162,7 +162,8 @@ live_code(_, Code, Code).
 % Ts no instruction has named since they were new (each still in no group but its own
 % singleton) becomes famgu(X, Ts, Fresh) or fshare(Ts, Fresh), which close over the
 % groups of the others alone (sh_amgu/5, sh_share/4). Named: the numbers named so far.
-fresh_step(lstep(New, Is0, Dead), lstep(New, Is, Dead), T0, T) :-
+fresh_step(lstep(New0, Is0, Dead), lstep(New0, Is, Dead), T0, T) :-
+    sort(New0, New),
     ord_subtract(T0, New, T1),
     fresh_list(Is0, Is, T1, T).
 
@@ -189,7 +190,9 @@ fresh_instr(findall(G0, TVs, Then0), findall(G, TVs, Then), T0, T) :- !,
     list_vars(TVs, Ts),
     ord_union([TG, TT, Ts], T).
 fresh_instr(bagof(G0, TVs, WVs, LVs), bagof(G, TVs, WVs, LVs), T0, T) :- !,
-    fresh_list(G0, G, T0, TG), ord_union([TG, TVs, WVs, LVs], T).
+    fresh_list(G0, G, T0, TG),
+    maplist(list_vars, [TVs, WVs, LVs], [Ts, Ws, Ls]),
+    ord_union([TG, Ts, Ws, Ls], T).
 fresh_instr(I, I, T0, T) :-
     leaf_vars(I, Vs0, _),
     sort(Vs0, Vs),
@@ -236,7 +239,8 @@ live_instr(findall(G0, TVs, Then0), After, findall(G, TVs, Then), Vs, Costly) :-
     ord_union(InG, InT, Vs),
     ( ( CG == true ; CT == true ) -> Costly = true ; Costly = false ).
 live_instr(bagof(G0, TVs, WVs, LVs), After, bagof(G, TVs, WVs, LVs), Vs, true) :- !,
-    ord_union([After, TVs, WVs, LVs], OutG),
+    maplist(list_vars, [TVs, WVs, LVs], [Ts, Ws, Ls]),
+    ord_union([After, Ts, Ws, Ls], OutG),
     live_list(G0, OutG, G, Vs, _).
 live_instr(I, _, I, Vs, Costly) :-
     leaf_vars(I, Vs0, Costly),
