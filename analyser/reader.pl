@@ -278,15 +278,29 @@ handle_term(T, In, File, Line, S0, S) :-
 handle_term(_, _, _, _, S, S) :-
     \+ taking(S), !.
 handle_term(T, In, File, Line, S0, S) :-
-    catch(( term_expansion_here(T, File, Line, S0, S1, Ts0),
-            foldl(imported_term_hook(File, Line), Ts0, Tss, S1, S2),
-            append(Tss, Ts),
-            foldl(handle_expanded(In, File, Line), Ts, S2, S) ),
+    catch(handle_expanding(T, In, File, Line, S0, S),
           E,
           ( message_text(E, Msg), diag(File, Line, Msg, S0, S) )).
 
+% A goal of its own, not a control construct inside catch/3, which would be compiled
+% again for every term.
+handle_expanding(T, In, File, Line, S0, S) :-
+    (   no_hooks(S0)
+    ->  handle_taken(T, In, File, Line, S0, S)
+    ;   term_expansion_here(T, File, Line, S0, S1, Ts0),
+        foldl(imported_term_hook(File, Line), Ts0, Tss, S1, S2),
+        append(Tss, Ts),
+        foldl(handle_expanded(In, File, Line), Ts, S2, S)
+    ).
+
 handle_expanded(In, File, Line, T, S0, S) :-
     handle_taken(T, In, File, Line, S0, S).
+
+% Neither the file's own expansion hooks nor those of the files it loads: the usual case,
+% taken without the hooks' work (a table of a million facts).
+no_hooks(S) :-
+    get_dict(hooks, S, []),
+    get_dict(imported_hooks, S, []).
 
 cond_directive((:- if(G)), if, G).
 cond_directive((:- elif(G)), elif, G).
@@ -414,7 +428,10 @@ plain_clause_item(File, Line, T, S0, S) :-
         item(clause((M:H2 :- B), File, Line), S1, S2),
         hook_clause(M:H2, B, S2, S)
     ;   callable(H1), \+ H1 = _:_
-    ->  goal_expansion_here(H1, B0, B, File, Line, S0, S1),
+    ->  (   no_hooks(S0)
+        ->  B = B0, S1 = S0
+        ;   goal_expansion_here(H1, B0, B, File, Line, S0, S1)
+        ),
         item(clause((H1 :- B), File, Line), S1, S2),
         hook_clause(H1, B, S2, S)
     ;   format(atom(Msg), 'not a clause: ~q (skipped)', [T]),
@@ -747,7 +764,7 @@ hook_clause(H, B, S0, S) :-
         ->  item(decl(multifile, H, none, 0), S1, S)
         ;   S = S1
         )
-    ;   S0.hooks \== []
+    ;   get_dict(hooks, S0, Hooks), Hooks \== []
     ->  scratch_clause(S0.rm, (H :- B)), S = S0
     ;   S = S0
     ).
