@@ -36,9 +36,11 @@ void check_store() {
         }
     }
     if (in_chains != nodes_in_use()) broken("a record is in no chain", 0);
-    const bool grown = unique_grown_mask != 0;  // past kGrowFromPools pools, unless memory ran out
+    // Grown past kGrowFromPools pools, to a power of two (smaller than two buckets a record only
+    // when memory ran out or at its largest size).
+    const bool grown = unique_grown_mask != 0;
     if (grown && (pool_count <= kGrowFromPools || unique_buckets != unique_grown_mask + 1 ||
-                  unique_buckets < 2 * static_cast<std::uint64_t>(pool_count) * POOL_SIZE))
+                  (unique_buckets & unique_grown_mask) != 0))
         broken("table grown to the wrong size", 0);
     if (!grown && unique_buckets != UNIQUE_TABLE_SIZE) broken("fixed table of the wrong size", 0);
     if (pool_count == 0 && (curr_pool != nullptr || curr_pool_ptr != nullptr))

@@ -56,10 +56,11 @@ void relink_all() {
 // table, a new table on every doubling, all nodes moved into it. Without the memory for it the
 // store keeps the table it has: longer chains, the same nodes.
 void grow_table() {
+    constexpr int kMostBits = 30;  // 2^30 buckets (4 GiB); a store larger still lengthens chains
     const std::uint64_t records = 2 * static_cast<std::uint64_t>(pool_count) * POOL_SIZE;
-    if (unique_grown_mask != 0 && unique_buckets >= records) return;
     int bits = 17;
-    while ((std::uint64_t{1} << bits) < records) ++bits;
+    while (bits < kMostBits && (std::uint64_t{1} << bits) < records) ++bits;
+    if (unique_grown_mask != 0 && unique_buckets >= (std::uint64_t{1} << bits)) return;
     bdd* grown = static_cast<bdd*>(std::malloc(sizeof(bdd) << bits));
     if (grown == nullptr) return;
     if (unique_table != fixed_table) std::free(unique_table);
