@@ -174,8 +174,8 @@ body_nodes(_, _, _, _, [false]).               % a number as a goal raises a typ
 
 % findall_ctx(Goal, CVs, TVs, LVs), a findall: the list is ground when the goal grounds
 % the template and, besides, when the goal grounds the template as long as the variables
-% of CVs met in an earlier step are ground and they are ground at the call (cond/2). A
-% variable met first in this step is not ground at the call, so it is left out.
+% of CVs met before it are ground and they are ground at the call (cond/2). A variable
+% met first in the findall is not ground at the call, so it is left out.
 % fresh_ground(V), a top-level goal that grounds V if V is met first there (nothing
 % before it in the clause can have bound V), and says nothing otherwise.
 context_findalls(Nodes0, HNodes, Nodes) :-
@@ -222,9 +222,11 @@ context_node(N0, Seen, L0, L) :-
 context_list(Ns0, Seen, Ns) :-
     foldl_context(Ns0, Seen, Ns, []).
 
+% Inside a conjunction, the variables of the goals before count as met.
 foldl_context([], _, L, L).
-foldl_context([N0|Ns0], Seen, L0, L) :-
-    context_node(N0, Seen, L0, L1),
+foldl_context([N0|Ns0], Seen0, L0, L) :-
+    context_node(N0, Seen0, L0, L1),
+    (   Ns0 == [] -> true ; term_variables(Seen0-N0, Seen) ),
     foldl_context(Ns0, Seen, L1, L).
 
 include_eq([], _, []).

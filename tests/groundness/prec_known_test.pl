@@ -31,6 +31,7 @@ pos(split/3, and([a(2), iff(a(1), a(3))]), same).
 pos(lengths/2, a(2), same).
 pos(fixed/2, a(2), same).
 pos(peak/2, a(2), and([a(1), a(2)])).            % with M0 unbound no solution fails
+pos(branch/1, a(1), same).                       % L is bound before, in the same branch
 
 % sharing(Key, Groups, Exact)
 sharing(sum/2, [], same).
