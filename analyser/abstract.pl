@@ -276,8 +276,9 @@ meta(findall(T, G, L), M, Mod, R, [pos([findall_ctx(Ns, CVs, TVs, LVs)]),
                                     sh([findall(Ns, TVs, [ground(LVs)]), share(LVs)])]) :-
     body_nodes(G, M, Mod, R, Ns), term_variables(T, TVs), term_variables(L, LVs),
     context_vars(G, TVs, CVs).
+% A ground list of findall/4 has a ground tail, whatever the goal does.
 meta(findall(T, G, L, Tail), M, Mod, R,
-     [findall(Ns, TVs, [pos([eq(LVs, TailVs)])]), sh([share(LTVs)])]) :-
+     [findall(Ns, TVs, [pos([eq(LVs, TailVs)])]), pos([imp(LVs, TailVs)]), sh([share(LTVs)])]) :-
     body_nodes(G, M, Mod, R, Ns), term_variables(T, TVs),
     term_variables(L, LVs), term_variables(Tail, TailVs), term_variables(L-Tail, LTVs).
 meta(aggregate_all(Agg, G, Res), M, Mod, R, Ns) :-

@@ -32,6 +32,7 @@ pos(lengths/2, a(2), same).
 pos(fixed/2, a(2), same).
 pos(peak/2, a(2), and([a(1), a(2)])).            % with M0 unbound no solution fails
 pos(branch/1, a(1), same).                       % L is bound before, in the same branch
+pos(tail/3, imp(a(3), a(2)), same).              % T ends R; R's copies need not be ground
 
 % sharing(Key, Groups, Exact)
 sharing(sum/2, [], same).

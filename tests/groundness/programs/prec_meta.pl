@@ -26,3 +26,4 @@ lengths(L, Ns) :- convlist([X, N]>>atom_length(X, N), L, Ns).
 fixed(L, R) :- include(=(a), L, R).              % the closure's bindings stay
 peak(L, M) :- aggregate_all(max(X), member(X, L), M0), M = M0.   % M0 is unbound at the call
 branch(R) :- ( L = [a], findall(X, member(X, L), R) ; R = [] ).
+tail(L, T, R) :- findall(X, member(X, L), R, T).
