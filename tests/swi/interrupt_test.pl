@@ -46,6 +46,9 @@ clauses(I, K, T0, T) :-
     bdd_variable(A, X), bdd_variable(B, Y), bdd_or(X, Y, C), bdd_and(T0, C, T1),
     I1 is I + 1, clauses(I1, K, T1, T).
 
+% The map entry of a variable between the pairs' halves and x127: the clauses' own stay.
+keep_clause_variable(V, X) :- ( V >= 100, V =< 125 -> X = V ; X = -1 ).
+
 % Big: the disjunction of 22 spread pairs, and x127 (below every node of it): 2^22 nodes.
 % BigT: Big and 13 clauses, each of whose variables a projection quantifies away remakes
 % every node of Big (a store that finds its nodes fast makes 2^22 nodes in well under 0.5 s).
@@ -56,7 +59,11 @@ setup_fixtures :-
     length(Dropped, 82), maplist(=(-1), Dropped), append([To, Dropped, [127]], ToAnd127),
     MapAnd127 =.. [m|ToAnd127],
     bdd_variable(127, X127), bdd_and(G22, X127, G22And127), bdd_rename(G22And127, MapAnd127, Big),
-    clauses(13, T), bdd_and(Big, T, BigT),
+    % BigT is made in the linear order and then spread: a conjunction with Big itself walks
+    % its 2^22 nodes, which a store with one cache slot never finishes.
+    clauses(13, T), bdd_and(G22And127, T, G22T),
+    numlist(45, 126, Between), maplist(keep_clause_variable, Between, Kept),
+    append([To, Kept, [127]], ToT), MapT =.. [m|ToT], bdd_rename(G22T, MapT, BigT),
     pairs(60, G60), spread(60, M60),
     pairs(5, Small),
     assertz(fixture(big, Big)), assertz(fixture(bigt, BigT)), assertz(fixture(g60, G60-M60)),
