@@ -33,6 +33,8 @@ pos(fixed/2, a(2), same).
 pos(peak/2, a(2), and([a(1), a(2)])).            % with M0 unbound no solution fails
 pos(branch/1, a(1), same).                       % L is bound before, in the same branch
 pos(tail/3, imp(a(3), a(2)), same).              % T ends R; R's copies need not be ground
+pos(pair_copies/4, true, same).
+pos(aliased_copies/2, true, same).
 
 % sharing(Key, Groups, Exact)
 sharing(sum/2, [], same).
@@ -45,6 +47,10 @@ sharing(keys/1, [], same).
 sharing(bag/2, [[1], [1,2], [2]], [[1,2]]).
 sharing(others/2, [[1,2]], same).
 sharing(split/3, [[1,3]], same).
+% The copies of a lambda share as their originals do at the call: pair_copies/4 with
+% independent arguments gives independent copies, but called with B and C sharing it gives
+% X and Y sharing. A goal-independent result must not count on independent originals.
+sharing(aliased_copies/2, [[1], [1,2], [2]], same).
 
 % A result is read before the next analysis, which may reuse its store.
 prec_results(Opts, Preds) :-

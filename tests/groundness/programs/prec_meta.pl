@@ -27,3 +27,5 @@ fixed(L, R) :- include(=(a), L, R).              % the closure's bindings stay
 peak(L, M) :- aggregate_all(max(X), member(X, L), M0), M = M0.   % M0 is unbound at the call
 branch(R) :- ( L = [a], findall(X, member(X, L), R) ; R = [] ).
 tail(L, T, R) :- findall(X, member(X, L), R, T).
+pair_copies(B, C, X, Y) :- call([P, Q]>>(P = B, Q = C), X, Y).
+aliased_copies(X, Y) :- pair_copies(f(Z), g(Z), X, Y).   % yall's copy: X and Y share a new Z
