@@ -64,15 +64,13 @@ eval(or(A, B), Fs, F0, F) :-
     eval_list(B, Fs, F0, FB),
     pos_join(FA, FB, F).
 eval(findall(G, TVs, Then), Fs, F0, F) :-
-    pos_top(T),
-    eval_list(G, Fs, T, FG),
+    eval_list(G, Fs, F0, FG),
     (   entails_all(TVs, FG)
     ->  eval_list(Then, Fs, F0, F)
     ;   F = F0
     ).
 eval(bagof(G, TVs, Drop, Then), Fs, F0, F) :-
-    pos_top(T),
-    eval_list(G, Fs, T, FG),
+    eval_list(G, Fs, F0, FG),
     (   FG == 0
     ->  F = 0
     ;   pos_forget(Drop, FG, FG1),

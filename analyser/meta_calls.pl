@@ -163,5 +163,5 @@ filter_branches(partition, HC, X, [I, E], [I1, E1], call(HC, X),
 filter_branches(convlist, HC, X, [O], [O1], call(HC, X, Y), O = [Y|O1], O = O1).
 
 %!  gnd_aux_key(+Key) is semidet.  Key is one of the predicates made here.
-gnd_aux_key(_:N/_) :- !, sub_atom(N, 0, _, _, '$gnd_aux_').
-gnd_aux_key(N/_) :- sub_atom(N, 0, _, _, '$gnd_aux_').
+gnd_aux_key(_:N/_) :- !, atom(N), sub_atom(N, 0, _, _, '$gnd_aux_').
+gnd_aux_key(N/_) :- atom(N), sub_atom(N, 0, _, _, '$gnd_aux_').

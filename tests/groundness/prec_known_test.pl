@@ -35,6 +35,7 @@ pos(branch/1, a(1), same).                       % L is bound before, in the sam
 pos(tail/3, imp(a(3), a(2)), same).              % T ends R; R's copies need not be ground
 pos(pair_copies/4, true, same).
 pos(aliased_copies/2, true, same).
+pos(inside/3, and([iff(a(1), a(2)), a(3)]), same).  % the goal starts from A = f(B)
 
 % sharing(Key, Groups, Exact)
 sharing(sum/2, [], same).
@@ -51,6 +52,7 @@ sharing(split/3, [[1,3]], same).
 % independent arguments gives independent copies, but called with B and C sharing it gives
 % X and Y sharing. A goal-independent result must not count on independent originals.
 sharing(aliased_copies/2, [[1], [1,2], [2]], same).
+sharing(inside/3, [[1,2]], same).
 
 % A result is read before the next analysis, which may reuse its store.
 prec_results(Opts, Preds) :-

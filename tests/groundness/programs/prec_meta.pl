@@ -29,3 +29,4 @@ branch(R) :- ( L = [a], findall(X, member(X, L), R) ; R = [] ).
 tail(L, T, R) :- findall(X, member(X, L), R, T).
 pair_copies(B, C, X, Y) :- call([P, Q]>>(P = B, Q = C), X, Y).
 aliased_copies(X, Y) :- pair_copies(f(Z), g(Z), X, Y).   % yall's copy: X and Y share a new Z
+inside(A, B, R) :- A = f(B), findall(X, (atom(B), X = A), R).   % A is ground once B is, inside
