@@ -56,16 +56,22 @@ gnd_analyse_file(File, analysis(M, Preds, Diags, stats(TR, TA, NC, It)), Opts) :
     ;   gnd_read_source(File, Source),
         statistics(cputime, T1),
         ( memberchk(keep_modules(true), Opts) -> begin_file ; begin_run ),
+        header_source(Source, Header),
         analyse(Source, Opts, Analysis),
         Analysis = analysis(M, Preds, Diags, stats(_, _, NC, It)),
         statistics(cputime, T2),
         (   shared_module_opts(Opts, IOpts), M \== user
         ->  absolute_file_name(File, Path, [access(read)]),
-            gnd_record_module(import_analysis, Path, Source, Analysis, IOpts)
+            gnd_record_module(import_analysis, Path, Header, Analysis, IOpts)
         ;   true
         )
     ),
     TR is T1 - T0, TA is T2 - T1.
+
+% What keeping a module's analysis reads of its source, so that the items of the file
+% are not held while it is analysed.
+header_source(source(M, Items, _), source(M, Header, [])) :-
+    include([I]>>( I = exports(_) ; I = reexports(_, _) ), Items, Header).
 
 % A module file that one file of a command imports and another names is analysed once:
 % with one domain, imports and the modules kept, its analysis for the command is the
@@ -172,10 +178,10 @@ next_solve(Aid) :-
 % With domain(both) in Opts each domain is solved in turn over the same predicates and
 % a predicate's values are both(PosF, SharingS).
 analyse(source(Mod, Items0, ReadDiags), Opts0, analysis(Mod, Preds, Diags, stats(0, 0, NC, It))) :-
-    partition([I]>>(I = uses(_, _)), Items0, Uses, Items1),
-    exclude([I]>>(I = exports(_) ; I = reexports(_, _)), Items1, Items),
+    take_out(header_item, Items0, Header, Items),
+    include([I]>>(I = uses(_, _)), Header, Uses),
     (   memberchk(imports(true), Opts0)
-    ->  gnd_expand_meta(Items, Uses, Mod, Items2)
+    ->  expand_meta(Items, Uses, Mod, Items2)
     ;   Items2 = Items
     ),
     collect_preds(Items2, Mod, Table, Order),
@@ -186,6 +192,72 @@ analyse(source(Mod, Items0, ReadDiags), Opts0, analysis(Mod, Preds, Diags, stats
     results(Order, Solved, Preds0),
     exclude(aux_pred, Preds0, Preds),
     append(ReadDiags, CDiags, Diags).
+
+header_item(uses(_, _)).
+header_item(exports(_)).
+header_item(reexports(_, _)).
+
+% take_out(:Class, +List, -Taken, -Rest): the elements of List of Class and the others,
+% in order. Rest shares List's cells after the last element taken (a million facts
+% after a few directives are not copied).
+:- meta_predicate take_out(1, +, -, -).
+
+take_out(Class, List, Taken, Rest) :-
+    last_taken(List, Class, 0, 0, N),
+    take_out(N, List, Class, Taken, Rest).
+
+last_taken([], _, _, N, N).
+last_taken([X|Xs], Class, K0, N0, N) :-
+    K is K0 + 1,
+    ( call(Class, X) -> N1 = K ; N1 = N0 ),
+    last_taken(Xs, Class, K, N1, N).
+
+take_out(0, List, _, [], List) :- !.
+take_out(N, [X|Xs], Class, Taken, Rest) :-
+    (   call(Class, X)
+    ->  Taken = [X|Taken1], Rest = Rest1
+    ;   Taken = Taken1, Rest = [X|Rest1]
+    ),
+    N1 is N - 1,
+    take_out(N1, Xs, Class, Taken1, Rest1).
+
+% The library maplist and foldl calls expanded (meta_calls.pl). The facts and
+% declarations after the last other clause have nothing to expand: they are shown to it
+% one fact a run of facts of one predicate (the file's own keys are all it reads of
+% them) and kept as they are.
+expand_meta(Items, Uses, Mod, Items2) :-
+    last_taken(Items, rule_item, 0, 0, N),
+    length(Prefix, N),
+    append(Prefix, Suffix, Items),
+    run_heads(Suffix, _, Reps),
+    append(Prefix, Reps, Shown),
+    gnd_expand_meta(Shown, Uses, Mod, Expanded),
+    length(Prefix1, N),
+    append(Prefix1, Rest, Expanded),
+    length(Reps, NR),
+    length(RepsOut, NR),
+    append(RepsOut, Aux, Rest),
+    (   Aux == []
+    ->  append(Prefix1, Suffix, Items2)
+    ;   append([Prefix1, Suffix, Aux], Items2)
+    ).
+
+rule_item(clause((_ :- B), _, _)) :- B \== true.
+
+run_heads([], _, []).
+run_heads([I|Is], Prev, Reps) :-
+    (   I = clause((H :- _), _, _), \+ same_pred(H, Prev)
+    ->  Reps = [I|Reps1], run_heads(Is, H, Reps1)
+    ;   run_heads(Is, Prev, Reps)
+    ).
+
+% Heads of one predicate, told apart without making its key.
+same_pred(H, P) :-
+    (   nonvar(H), H = M:H1
+    ->  nonvar(P), P = M1:P1, M1 == M, same_pred(H1, P1)
+    ;   callable(H), callable(P), P \= _:_,
+        functor(H, N, A), functor(P, N, A)
+    ).
 
 % A predicate named [] (not an atom) is the file's own.
 aux_pred(pred(K, _, _, _)) :-
@@ -251,21 +323,39 @@ ext_index(ctx(Aid, _, _, NP), Key, A, F, I) :-
 
 % ---------------------------------------------------------------------------------------
 % Predicates in order of first appearance, with their clauses and declarations:
-% Order is a list of e(Key, Index, Arity, Kinds, Clauses), Table a hash table from Key to
-% p(Index, Arity, Kinds). Items are grouped by a stable sort, so the cost is that of a
-% sort and not of a lookup per item in a tree.
+% Order is a list of e(Key, Index, Arity, Kinds, cls(N, Clauses)), N the number of
+% clauses, Table a hash table from Key to p(Index, Arity, Kinds). Runs of items of one
+% predicate are grouped by a stable sort, so the cost is that of a sort and not of a
+% lookup per item in a tree; a run is a length of the item list, not a copy.
 
 collect_preds(Items0, Mod, Table, Order) :-
-    partition([I]>>(I = unread(_, _, _) ; I = unread_all(_, _)), Items0, Unread, Items),
+    take_out(unread_item, Items0, Unread, Items),
     ht_new(Table),
     maplist(put_unread(Table), Unread),
-    foldl(keyed(Mod), Items, Keyed, 0, _),
+    runs(Items, Mod, 0, Keyed),
     keysort(Keyed, Sorted),
     group_pairs_by_key(Sorted, Groups),
     maplist([Key-Group, First-(Key-Group)]>>(Group = [First-_|_]), Groups, ByFirst0),
     keysort(ByFirst0, ByFirst),
     pairs_values(ByFirst, InOrder),
     foldl(entry(Table), InOrder, Order, 1, _).
+
+unread_item(unread(_, _, _)).
+unread_item(unread_all(_, _)).
+
+runs([], _, _, []).
+runs([I|Is], Mod, N0, [Key-(N-run([I|Is], Len))|Runs]) :-
+    N is N0 + 1,
+    item_head(I, H),
+    gnd_clause_key(H, Mod, Key),
+    run_length(Is, H, 1, Len, Rest),
+    runs(Rest, Mod, N, Runs).
+
+run_length(Is, H, L0, L, Rest) :-
+    (   Is = [I|Is1], item_head(I, H1), same_pred(H1, H)
+    ->  L1 is L0 + 1, run_length(Is1, H, L1, L, Rest)
+    ;   L = L0, Rest = Is
+    ).
 
 put_unread(Table, unread(N, _, _)) :- ht_put(Table, unread(N), true).
 put_unread(Table, unread_all(_, _)) :- ht_put(Table, unread_all, true).
@@ -274,17 +364,10 @@ put_unread(Table, unread_all(_, _)) :- ht_put(Table, unread_all, true).
 maybe_unread(Table, N) :-
     (   ht_get(Table, unread_all, _) -> true ; ht_get(Table, unread(N), _) ).
 
-keyed(Mod, Item, Key-(N-Item), N0, N) :-
-    N is N0 + 1,
-    (   Item = clause((H :- _), _, _) -> true
-    ;   Item = decl(_, H, _, _)
-    ),
-    gnd_clause_key(H, Mod, Key).
-
-entry(Table, Key-Group, e(Key, I, A, Kinds, Cls), I, I1) :-
+entry(Table, Key-Group, e(Key, I, A, Kinds, cls(NCl, Cls)), I, I1) :-
     I1 is I + 1,
     ( Key = _:_/A -> true ; Key = _/A ),
-    findall(Kind, member(_-decl(Kind, _, _, _), Group), Kinds00),
+    group_items(Group, _, Kinds00, 0, NCl, 0, NF, Kept),
     (   Key = _:_, \+ memberchk(multifile, Kinds00)  % another module's: a hook, as a rule
     ->  append(Kinds00, [multifile], Kinds0)
     ;   Kinds0 = Kinds00
@@ -295,8 +378,55 @@ entry(Table, Key-Group, e(Key, I, A, Kinds, Cls), I, I1) :-
     ;   Kinds1 = Kinds0
     ),
     list_to_set(Kinds1, Kinds),
-    findall(c(C, File, Line), member(_-clause(C, File, Line), Group), Cls),
+    (   A > 127
+    ->  ( Kept = [C|_] -> Cls = [C] ; Cls = [] )
+    ;   distinct_facts(NF, Kept, Cls)
+    ),
     ht_put(Table, Key, p(I, A, Kinds)).
+
+% The kinds of the declarations of a predicate's runs, its number of clauses and of facts,
+% and its clauses as c(Clause, File, Line) in order, less the facts whose head is ground
+% and of the shape of the fact kept before it (a table of a million facts keeps a few).
+group_items([], _, [], N, N, F, F, []).
+group_items([_-run(Items, Len)|Runs], Last0, Kinds, N0, N, F0, F, Kept) :-
+    run_items(Len, Items, Last0, Last, Kinds, Kinds1, N0, N1, F0, F1, Kept, Kept1),
+    group_items(Runs, Last, Kinds1, N1, N, F1, F, Kept1).
+
+run_items(0, _, Last, Last, K, K, N, N, F, F, C, C) :- !.
+run_items(Len, [I|Is], Last0, Last, K0, K, N0, N, F0, F, C0, C) :-
+    Len1 is Len - 1,
+    (   I = decl(Kind, _, _, _)
+    ->  K0 = [Kind|K1], Last1 = Last0, N1 = N0, F1 = F0, C0 = C1
+    ;   I = clause(Cl, File, Line),
+        K1 = K0, N1 is N0 + 1,
+        (   Cl = (H :- B), B == true
+        ->  F1 is F0 + 1,
+            (   nonvar(Last0), same_ground_shape(H, Last0)
+            ->  Last1 = Last0, C0 = C1
+            ;   Last1 = H, C0 = [c(Cl, File, Line)|C1]
+            )
+        ;   F1 = F0, Last1 = Last0, C0 = [c(Cl, File, Line)|C1]
+        )
+    ),
+    run_items(Len1, Is, Last1, Last, K1, K, N1, N, F1, F, C1, C).
+
+% Both ground, of one shape (see shape/2); no term is made.
+same_ground_shape(A, B) :-
+    (   atomic(A)
+    ->  atomic(B)
+    ;   compound(A), compound(B),
+        compound_name_arity(A, N, Ar), compound_name_arity(B, N, Ar),
+        same_ground_args(Ar, A, B)
+    ).
+
+same_ground_args(I, A, B) :-
+    (   I =:= 0
+    ->  true
+    ;   arg(I, A, X), arg(I, B, Y),
+        same_ground_shape(X, Y),
+        I1 is I - 1,
+        same_ground_args(I1, A, B)
+    ).
 
 % resolve(+Table, +Key, -R): what a call of Key in a clause body may use. Key is
 % import(Key) when the call reaches no predicate of this file and no modelled built-in.
@@ -334,8 +464,8 @@ compile_preds(Order, D, Table, Mod, Compiled, Diags, NC) :-
     append(Diags0, Diags1),
     Diags = Diags1.
 
-compile_pred(D, Table, Mod, e(Key, _, A, _, Cls), pc(A, Codes), D0-N0, [Ds|D0]-N) :-
-    length(Cls, NCl), N is N0 + NCl,
+compile_pred(D, Table, Mod, e(Key, _, A, _, cls(NCl, Cls)), pc(A, Codes), D0-N0, [Ds|D0]-N) :-
+    N is N0 + NCl,
     (   A > 127
     ->  Codes = [top],
         (   Cls = [c(_, File, Line)|_]
@@ -344,18 +474,18 @@ compile_pred(D, Table, Mod, e(Key, _, A, _, Cls), pc(A, Codes), D0-N0, [Ds|D0]-N
             Ds = [diag(File, Line, Msg)]
         ;   Ds = []
         )
-    ;   distinct_facts(Cls, Cls1),
-        foldl(compile_clause(D, Table, Mod, Key), Cls1, Codes, [], RevDs),
+    ;   foldl(compile_clause(D, Table, Mod, Key), Cls, Codes, [], RevDs),
         reverse(RevDs, Ds)
     ).
 
 % Facts whose heads differ only in their constants compile to the same code, and a
 % join of equal values is that value: one of them stands for all (a table of a million
-% facts is compiled and evaluated as the few shapes it has).
-distinct_facts(Cls, Cls1) :-
-    partition([c(C, _, _)]>>(C = (_ :- B), B == true), Cls, Facts, Rules),
-    (   Facts = [_, _|_]
-    ->  maplist(fact_shape, Facts, Keyed),
+% facts is compiled and evaluated as the few shapes it has). NF is the number of facts
+% of the predicate, of which Cls holds the first of each shape at least.
+distinct_facts(NF, Cls, Cls1) :-
+    (   NF >= 2
+    ->  partition([c(C, _, _)]>>(C = (_ :- B), B == true), Cls, Facts, Rules),
+        maplist(fact_shape, Facts, Keyed),
         sort(1, @<, Keyed, Unique),
         pairs_values(Unique, Facts1),
         append(Facts1, Rules, Cls1)
