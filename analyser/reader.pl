@@ -41,15 +41,16 @@ gnd_read_source(File0, Carry0, source(Module, Items, Diags), Carry) :-
     !,
     ( current_prolog_flag(traditional, true) -> DQ = codes ; DQ = string ),
     Carry0 = carry(Ops, Flags, Hooks, HookClauses, Imported),
+    compound_name_arguments(Acc, items, [[]]),     % a cell of this reading's own
     in_temporary_module(RM, true,
                         analyser_reader:( carried(RM, Ops, HookClauses),
                                           read_file(File, st{module: user, rm: RM, dq: DQ, ifs: [],
-                                                             flags: Flags, items: [], diags: [],
+                                                             flags: Flags, acc: Acc, diags: [],
                                                              hooks: Hooks, hook_failed: false,
                                                              imported_hooks: Imported},
                                                     S),
                                           carry_out(S, HookClauses, Carry) )),
-    reverse(S.items, Items),
+    items_so_far(S, Items),
     reverse(S.diags, Diags),
     Module = S.module.
 gnd_read_source(File, _, _, _) :-
@@ -65,7 +66,7 @@ carry_out(S, HookClauses0, carry(Ops, S.flags, S.hooks, HookClauses, S.imported_
     findall(op(P, T, N), ( current_op(P, T, RM:N), \+ current_op(P, T, user:N) ), Ops),
     (   S.hooks == []
     ->  HookClauses = []
-    ;   reverse(S.items, Items),
+    ;   items_so_far(S, Items),
         findall(C, member(clause(C, _, _), Items), Cs),
         append(HookClauses0, Cs, HookClauses)
     ).
@@ -109,14 +110,18 @@ read_terms(In, File, S0, S) :-
         read_terms(In, File, S1, S)
     ).
 
+% The state is read with get_dict/3 on the way of every term: the dot notation is a call
+% of its own at run time.
 read_one(In, File, S, Result) :-
     stream_property(In, position(Before)),
-    stream_position_data(line_count, Before, BeforeLine),
-    catch(read_term(In, T, [module(S.rm), double_quotes(S.dq), term_position(P),
+    get_dict(rm, S, RM),
+    get_dict(dq, S, DQ),
+    catch(read_term(In, T, [module(RM), double_quotes(DQ), term_position(P),
                             syntax_errors(error), quasi_quotations(_)]),
           E, true),
     (   nonvar(E)
-    ->  error_line(E, BeforeLine, Line),
+    ->  stream_position_data(line_count, Before, BeforeLine),
+        error_line(E, BeforeLine, Line),
         message_text(E, Msg),
         skip_after_error(In, File, Before),
         skipped_names(In, Before, Names),
@@ -260,8 +265,19 @@ message_text(E, Msg) :-
 diag(File, Line, Msg, S0, S) :-
     S = S0.put(diags, [diag(File, Line, Msg)|S0.diags]).
 
-item(Item, S0, S) :-
-    S = S0.put(items, [Item|S0.items]).
+% The items are kept in a cell of the state, last first, set in place (undone on
+% backtracking, as a new state would be): a new state for each of a million facts was
+% most of the reader's garbage.
+item(Item, S, S) :-
+    get_dict(acc, S, Acc),
+    arg(1, Acc, Items),
+    setarg(1, Acc, [Item|Items]).
+
+% The items read so far, in order.
+items_so_far(S, Items) :-
+    get_dict(acc, S, Acc),
+    arg(1, Acc, Rev),
+    reverse(Rev, Items).
 
 % ---------------------------------------------------------------------------------------
 % Conditional compilation: a stack of branch states.
@@ -307,7 +323,9 @@ cond_directive((:- elif(G)), elif, G).
 cond_directive((:- else), else, true).
 cond_directive((:- endif), endif, true).
 
-taking(S) :- \+ ( member(B, S.ifs), \+ memberchk(B, [take, all]) ).
+taking(S) :-
+    get_dict(ifs, S, Ifs),
+    \+ ( member(B, Ifs), \+ memberchk(B, [take, all]) ).
 
 cond_step(if, G, _, _, S0, S, _) :-
     (   taking(S0)
@@ -383,7 +401,9 @@ cond_value(current_predicate(PI), S, V) :-
 cond_value(_, _, unknown).
 
 defined_here(H, S) :-
-    member(clause(C, _, _), S.items),
+    get_dict(acc, S, Acc),
+    arg(1, Acc, Items),
+    member(clause(C, _, _), Items),
     clause_head(C, CH),
     \+ \+ CH = H, !.
 
@@ -413,16 +433,34 @@ handle_taken(T, _, File, Line, S0, S) :-
 % Dict functional notation (D.key, read as '.'(D, key)) is expanded as the compiler
 % does, into calls of ./3.
 clause_item(T0, File, Line, S0, S) :-
-    (   sub_term(X, T0), compound(X), compound_name_arity(X, '.', 2),
+    (   dot_call(T0),
         catch(expand_term(T0, T1), _, fail), T1 \== T0
     ->  ( is_list(T1) -> Ts = T1 ; Ts = [T1] ),
         foldl(plain_clause_item(File, Line), Ts, S0, S)
     ;   plain_clause_item(File, Line, T0, S0, S)
     ).
 
+% Some subterm is '.'(_, _), walked without leaving choice points.
+dot_call(T) :-
+    compound(T),
+    compound_name_arity(T, N, A),
+    (   N == '.', A =:= 2
+    ->  true
+    ;   dot_call_arg(A, T)
+    ).
+
+dot_call_arg(I, T) :-
+    I > 0,
+    (   arg(I, T, X), dot_call(X)
+    ->  true
+    ;   I1 is I - 1,
+        dot_call_arg(I1, T)
+    ).
+
 plain_clause_item(File, Line, T, S0, S) :-
     (   T = (H :- B0) -> true ; H = T, B0 = true ),
-    strip_head(H, S0.module, H1),
+    get_dict(module, S0, Mod),
+    strip_head(H, Mod, H1),
     (   H1 = M:H2, atom(M), callable(H2), \+ H2 = _:_
     ->  goal_expansion_here(H2, B0, B, File, Line, S0, S1),
         item(clause((M:H2 :- B), File, Line), S1, S2),
@@ -754,7 +792,7 @@ hook_head(H, Kind, Plain) :-
 hook_clause(H, B, S0, S) :-
     (   hook_head(H, Kind, _)
     ->  (   S0.hooks == []
-        ->  reverse(S0.items, Items),
+        ->  items_so_far(S0, Items),
             forall(member(decl(dynamic, DH, _, _), Items), scratch_dynamic(S0.rm, DH)),
             forall(member(clause(C, _, _), Items), scratch_clause(S0.rm, C))
         ;   scratch_clause(S0.rm, (H :- B))
