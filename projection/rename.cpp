@@ -18,16 +18,24 @@ computed_cache<3, bdd, ite_var_slot> ite_var_computed_cache{"ite_var_computed_ca
 
 namespace {
 
-bdd rename_rec(bdd f, int max, const std::int32_t map[], node_memo& memo) {
-    if (IS_TERMINAL(f)) return f;  // constants keep no variables
-    const node& n = node_at(f);
-    if (n.value > max) return 1;  // all of them projected out; a node is satisfiable
+bdd rename_node(bdd f, int max, const std::int32_t map[], node_memo& memo);
+
+// The terminal cases and the memo probe sit at the call, so a child that is its own result
+// costs no call.
+inline bdd rename_rec(bdd f, int max, const std::int32_t map[], node_memo& memo) {
+    if (IS_TERMINAL(f)) return f;          // constants keep no variables
+    if (node_at(f).value > max) return 1;  // all of them projected out; a node is satisfiable
     bdd r;
-    if (memo.find(f, r)) return r;
+    return memo.find(f, r) ? r : rename_node(f, max, map, memo);
+}
+
+// f: a node testing max or a smaller variable, not in the memo yet.
+bdd rename_node(bdd f, int max, const std::int32_t map[], node_memo& memo) {
+    const node& n = node_at(f);
     const int m = map[n.value];
     const bdd e = rename_rec(n.fa, max, map, memo);
     const bdd t = rename_rec(n.tr, max, map, memo);
-    r = m == -1 ? lub(t, e) : ite_var(m, t, e);
+    const bdd r = m == -1 ? lub(t, e) : ite_var(m, t, e);
     memo.put(f, r);
     return r;
 }
@@ -44,6 +52,28 @@ void support_rec(bdd f, int max, bitset& vars, node_memo& seen) {
 }
 
 inline bool is_target(std::int64_t m) { return m == -1 || is_variable(m); }
+
+// bdd_rename_apart's results across calls, for the life of the store (nine calls in ten of a
+// recorded Pos analysis repeat an earlier one): a store only grows until initRep, so an entry
+// of the current generation is what the renaming would return again, with no node made.
+// Direct-mapped, the key (f, bound, offset) compared in full; only calls that passed the check
+// are entered.
+struct rename_apart_result {
+    std::uint32_t generation;
+    bdd f;
+    std::int32_t max, offset;
+    bdd result;
+};
+// One slot where every computed cache has one (the collision-testing build).
+constexpr int kRenameApartResultsLog = COMPUTED_TABLE_SIZE == 1 ? 0 : 14;
+rename_apart_result rename_apart_results[std::size_t{1} << kRenameApartResultsLog];
+
+rename_apart_result& rename_apart_entry(bdd f, int max, int offset) {
+    const std::uint64_t key = (std::uint64_t{f} << 32 | static_cast<std::uint32_t>(offset)) ^
+                              (static_cast<std::uint64_t>(static_cast<std::uint32_t>(max)) << 20);
+    const std::uint64_t h = key * 0x9E3779B97F4A7C15ull;
+    return rename_apart_results[kRenameApartResultsLog == 0 ? 0 : h >> ((64 - kRenameApartResultsLog) % 64)];
+}
 
 }  // namespace
 
@@ -140,17 +170,24 @@ bdd bdd_tagging(bdd f) {
 
 bdd bdd_rename_apart(bdd f, int n, int offset) {
     const int max = std::min(n, MAXVAR - 1);  // the map has one entry per variable
-    const bitset vars = support_up_to(f, max);
-    for (int i = 0; i <= max; ++i) {
-        const std::int64_t target = std::int64_t{i} + offset;
-        if (bitset_member(vars, i) && !is_target(target))
-            throw input_error{input_fault::domain_bdd_variable, target};
+    rename_apart_result& e = rename_apart_entry(f, max, offset);
+    const bool known = e.generation == store_generation && e.f == f && e.max == max && e.offset == offset;
+    if (!known) {
+        const bitset vars = support_up_to(f, max);
+        for (int i = 0; i <= max; ++i) {
+            const std::int64_t target = std::int64_t{i} + offset;
+            if (bitset_member(vars, i) && !is_target(target))
+                throw input_error{input_fault::domain_bdd_variable, target};
+        }
     }
     for (int i = max; i >= 0; --i) {
         const std::int64_t target = std::int64_t{i} + offset;
         rename_mapping[i] = is_target(target) ? static_cast<std::int32_t>(target) : -1;  // -1: never read
     }
-    return renameArray(f, max, rename_mapping);
+    if (known) return e.result;
+    const bdd r = renameArray(f, max, rename_mapping);
+    e = {store_generation, f, max, offset, r};
+    return r;
 }
 
 }  // namespace bdds

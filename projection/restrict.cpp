@@ -16,12 +16,42 @@ computed_cache<2, rglb_result, rglb_slot> rglb_computed_cache{"rglb_computed_cac
 
 namespace {
 
-bdd restrict_rec(int v, bdd f, node_memo& memo) {
-    if (IS_TERMINAL(f)) return f;  // ∃v. c = c
-    const node& n = node_at(f);
-    if (n.value > v) return f;  // v does not occur below a larger variable
+// restrict's results across calls, for the life of the store: a store only grows until
+// initRep, so an entry of the current generation is what the walk would return again (the
+// same reference, with no node made). Half of the calls of a recorded analysis repeat an
+// earlier (v, f). Direct-mapped, the key compared in full.
+struct restrict_result {
+    std::uint32_t generation;
+    std::int32_t v;
+    bdd f;
+    bdd result;
+};
+// One slot where every computed cache has one (the collision-testing build).
+constexpr int kRestrictResultsLog = COMPUTED_TABLE_SIZE == 1 ? 0 : 16;
+restrict_result restrict_results[std::size_t{1} << kRestrictResultsLog];
+
+restrict_result& restrict_entry(int v, bdd f) {
+    const std::uint64_t h =
+        (std::uint64_t{f} << 7 | static_cast<std::uint32_t>(v & 127)) * 0x9E3779B97F4A7C15ull;
+    return restrict_results[kRestrictResultsLog == 0 ? 0 : h >> ((64 - kRestrictResultsLog) % 64)];
+}
+
+bdd restrict_node(int v, bdd f, node_memo& memo);
+bdd restrict_thresh_node(int t, bdd f, node_memo& memo);
+
+// The terminal cases and the memo probe sit at the call, so a child that is its own result
+// costs no call.
+inline bdd restrict_rec(int v, bdd f, node_memo& memo) {
+    if (IS_TERMINAL(f)) return f;        // ∃v. c = c
+    if (node_at(f).value > v) return f;  // v does not occur below a larger variable
     bdd r;
-    if (memo.find(f, r)) return r;
+    return memo.find(f, r) ? r : restrict_node(v, f, memo);
+}
+
+// f: a node testing v or a smaller variable, not in the memo yet.
+bdd restrict_node(int v, bdd f, node_memo& memo) {
+    const node& n = node_at(f);
+    bdd r;
     if (n.value == v) {
         r = lub(n.tr, n.fa);  // ∃v. f = f[v:=1] ∨ f[v:=0]
     } else {
@@ -33,15 +63,19 @@ bdd restrict_rec(int v, bdd f, node_memo& memo) {
     return r;
 }
 
-bdd restrict_thresh_rec(int t, bdd f, node_memo& memo) {
-    if (IS_TERMINAL(f)) return f;  // a terminal has no variable to drop
-    const node& n = node_at(f);
-    if (n.value > t) return 1;  // every variable below goes; a node is satisfiable
+inline bdd restrict_thresh_rec(int t, bdd f, node_memo& memo) {
+    if (IS_TERMINAL(f)) return f;        // a terminal has no variable to drop
+    if (node_at(f).value > t) return 1;  // every variable below goes; a node is satisfiable
     bdd r;
-    if (memo.find(f, r)) return r;
+    return memo.find(f, r) ? r : restrict_thresh_node(t, f, memo);
+}
+
+// f: a node testing t or a smaller variable, not in the memo yet.
+bdd restrict_thresh_node(int t, bdd f, node_memo& memo) {
+    const node& n = node_at(f);
     const bdd e = restrict_thresh_rec(t, n.fa, memo);
     const bdd then_side = restrict_thresh_rec(t, n.tr, memo);
-    r = is_node(then_side, e, n.tr, n.fa) ? f : make_node(n.value, then_side, e);
+    const bdd r = is_node(then_side, e, n.tr, n.fa) ? f : make_node(n.value, then_side, e);
     memo.put(f, r);
     return r;
 }
@@ -96,8 +130,13 @@ bdd restricted_glb_rec(int t, bdd f, bdd g, pair_memo& memo) {
 }  // namespace
 
 bdd restrict(int v, bdd f) {
+    if (IS_TERMINAL(f) || node_at(f).value > v) return f;  // no walk, no memo epoch
+    restrict_result& e = restrict_entry(v, f);
+    if (e.generation == store_generation && e.v == v && e.f == f) return e.result;
     node_memo memo;
-    return restrict_rec(v, f, memo);
+    const bdd r = restrict_rec(v, f, memo);
+    e = {store_generation, v, f, r};
+    return r;
 }
 
 bdd restrictThresh(int t, bdd f) {

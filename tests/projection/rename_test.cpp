@@ -4,6 +4,7 @@
 // reaching make_node, made before any node exists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -181,6 +182,55 @@ TEST(RenameApart, AddsTheOffsetUpToTheBoundOrRefusesTheTarget) {
     }
     EXPECT_GT(refused, 50);
     EXPECT_GT(renamed, 50);
+    check_store();
+}
+
+// bdd_rename_apart remembers its results for the store: the same function asked again with
+// the same or a neighbouring bound and offset must give the table's answer, fill the map as
+// the call would, and a refused call stays refused; after bdd_start the same reference names
+// another function.
+TEST(RenameApart, RepeatedCallsAndANewStoreGiveTheTablesAnswer) {
+    oracle::seeded_rng r(32006);
+    initRep();
+    std::vector<function> fs;
+    for (int n = 0; n < 30; ++n) fs.push_back(random_function(r, 6));
+    int refused = 0;
+    for (int round = 0; round < 3; ++round)
+        for (const function& fn : fs)
+            for (int offset : {-1, 0, 1, 120})
+                for (int bound : {-1, fn.vars[fn.vars.size() / 2] - 1, fn.vars[fn.vars.size() / 2], 200}) {
+                    std::vector<int> map(MAXVAR, -1);
+                    bool bad = false;
+                    for (int x : oracle::support(fn.t, fn.vars))
+                        if (x <= bound) {
+                            map[static_cast<std::size_t>(x)] = x + offset;
+                            bad = bad || x + offset > 127;
+                        }
+                    if (bad) {
+                        ++refused;
+                        EXPECT_THROW(bdd_rename_apart(fn.f, bound, offset), input_error);
+                        continue;
+                    }
+                    ASSERT_EQ(bdd_rename_apart(fn.f, bound, offset),
+                              expected(oracle::rename_table(fn.t, fn.vars, bound, map)))
+                        << "round " << round << " f=" << show(fn.t) << " bound=" << bound
+                        << " offset=" << offset;
+                    for (int i = 0; i <= std::min(bound, MAXVAR - 1); ++i)
+                        if (i + offset >= -1 && i + offset <= 127) {
+                            ASSERT_EQ(rename_mapping[i], i + offset);
+                        }
+                }
+    EXPECT_GT(refused, 0);
+
+    initRep();
+    const bdd x2 = make_node(2, 1, 0), f = make_node(0, x2, 0);  // x0 ∧ x2
+    const bdd r1 = bdd_rename_apart(f, 2, 10);  // before the expected nodes: a stale r2 then names one
+    ASSERT_EQ(r1, glb(variableRep(10), variableRep(12)));
+    initRep();
+    const bdd y2 = make_node(2, 1, 0), g = make_node(0, 1, y2);  // x0 ∨ x2
+    ASSERT_TRUE(y2 == x2 && g == f) << "the store hands out its records in the same order";
+    const bdd r2 = bdd_rename_apart(g, 2, 10);
+    EXPECT_EQ(r2, lub(variableRep(10), variableRep(12)));
     check_store();
 }
 

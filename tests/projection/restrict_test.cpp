@@ -97,6 +97,42 @@ TEST(Restrict, EdgeCases) {
     check_store();
 }
 
+// restrict remembers its results for the store: asked again, in any order and with
+// neighbouring variables, it must still give the table's answer; after bdd_start the same
+// reference names another function and the earlier result must not come back.
+TEST(Restrict, RepeatedCallsAndANewStoreGiveTheTablesAnswer) {
+    oracle::seeded_rng r(31003);
+    initRep();
+    struct asked {
+        std::vector<int> vars;
+        table t;
+        bdd f;
+    };
+    std::vector<asked> fs;
+    for (int n = 0; n < 40; ++n) {
+        asked a;
+        a.vars = oracle::random_vars(r, 1 + static_cast<int>(r.below(8)));
+        a.t = oracle::random_table(r, static_cast<int>(a.vars.size()));
+        a.f = from_table(a.t, a.vars);
+        fs.push_back(a);
+    }
+    for (int round = 0; round < 3; ++round)
+        for (const asked& a : fs)
+            for (int v : a.vars)
+                for (int w : {v - 1, v, v + 1})
+                    ASSERT_EQ(restrict(w, a.f), from_table(oracle::exists_var(a.t, a.vars, w), a.vars))
+                        << "round " << round << " v=" << w << " f=" << show(a.t);
+
+    initRep();
+    const bdd x2 = make_node(2, 1, 0), f = make_node(1, x2, 0);  // x1 ∧ x2
+    ASSERT_EQ(restrict(1, f), x2);
+    initRep();
+    const bdd y2 = make_node(2, 1, 0), g = make_node(1, 1, y2);  // x1 ∨ x2
+    ASSERT_TRUE(y2 == x2 && g == f) << "the store hands out its records in the same order";
+    EXPECT_EQ(restrict(1, g), 1u);
+    check_store();
+}
+
 TEST(Restrict, ExistsGlbIsSatisfiabilityOfTheConjunction) {
     oracle::seeded_rng r(31003);
     initRep();
