@@ -108,11 +108,32 @@ read_part(File, Source, part(Path, Keys, Files, TR, NC), Carry0, Carry) :-
     statistics(cputime, T1),
     TR is T1 - T0,
     Source = source(_, Items, _),
-    findall(K, ( member(I, Items), item_head(I, H), gnd_clause_key(H, user, K) ), Ks0),
+    part_keys(Items, _, Ks0),
     list_to_set(Ks0, Keys),
-    findall(F, ( member(I, Items), item_file(I, F) ), Fs0),
+    part_files(Items, Path, Fs0),
     sort([Path|Fs0], Files),
     aggregate_all(count, member(clause(_, _, _), Items), NC).
+
+% A key a run of items of one predicate, and a file a run of items of one file: what is
+% kept of a table of a million facts is not a copy of it.
+part_keys([], _, []).
+part_keys([I|Is], Prev, Ks) :-
+    (   item_head(I, H)
+    ->  (   same_pred(H, Prev)
+        ->  part_keys(Is, Prev, Ks)
+        ;   gnd_clause_key(H, user, K),
+            Ks = [K|Ks1],
+            part_keys(Is, H, Ks1)
+        )
+    ;   part_keys(Is, Prev, Ks)
+    ).
+
+part_files([], _, []).
+part_files([I|Is], Prev, Fs) :-
+    (   item_file(I, F), F \== Prev
+    ->  Fs = [F|Fs1], part_files(Is, F, Fs1)
+    ;   part_files(Is, Prev, Fs)
+    ).
 
 item_head(clause((H :- _), _, _), H).
 item_head(decl(_, H, _, _), H).
