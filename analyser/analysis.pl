@@ -242,35 +242,52 @@ take_out(N, [X|Xs], Class, Taken, Rest) :-
     N1 is N - 1,
     take_out(N1, Xs, Class, Taken1, Rest1).
 
-% The library maplist and foldl calls expanded (meta_calls.pl). The facts and
-% declarations after the last other clause have nothing to expand: they are shown to it
-% one fact a run of facts of one predicate (the file's own keys are all it reads of
-% them) and kept as they are.
+% The library maplist and foldl calls expanded (meta_calls.pl). Facts and declarations
+% have nothing to expand: only the rules are shown to it, with one fact a run of facts
+% of one predicate (the file's own keys are all it reads of them), and the facts are
+% kept as they are, the list shared after the last rule.
 expand_meta(Items, Uses, Mod, Items2) :-
     last_taken(Items, rule_item, 0, 0, N),
-    length(Prefix, N),
-    append(Prefix, Suffix, Items),
-    run_heads(Suffix, _, Reps),
-    append(Prefix, Reps, Shown),
+    rules_and_heads(N, Items, _, Rules, Reps),
+    length(Rules, NR),
+    length(Reps, NF),
+    append(Rules, Reps, Shown),
     gnd_expand_meta(Shown, Uses, Mod, Expanded),
-    length(Prefix1, N),
-    append(Prefix1, Rest, Expanded),
-    length(Reps, NR),
-    length(RepsOut, NR),
+    length(RulesOut, NR),
+    append(RulesOut, Rest, Expanded),
+    length(RepsOut, NF),
     append(RepsOut, Aux, Rest),
+    merge_rules(N, Items, RulesOut, Merged),
     (   Aux == []
-    ->  append(Prefix1, Suffix, Items2)
-    ;   append([Prefix1, Suffix, Aux], Items2)
+    ->  Items2 = Merged
+    ;   append(Merged, Aux, Items2)
     ).
+
+% The first N items' rules, and a fact a run of one predicate among all the items.
+rules_and_heads(N, Items, Prev, Rules, Reps) :-
+    (   Items == []
+    ->  Rules = [], Reps = []
+    ;   Items = [I|Is],
+        N1 is N - 1,
+        (   N > 0, rule_item(I)
+        ->  Rules = [I|Rules1], rules_and_heads(N1, Is, Prev, Rules1, Reps)
+        ;   I = clause((H :- _), _, _), \+ same_pred(H, Prev)
+        ->  Reps = [I|Reps1], rules_and_heads(N1, Is, H, Rules, Reps1)
+        ;   rules_and_heads(N1, Is, Prev, Rules, Reps)
+        )
+    ).
+
+% The items with the first N's rules replaced by their expansions, in order.
+merge_rules(0, Items, [], Items) :- !.
+merge_rules(N, [I|Is], Rules, [I1|Is1]) :-
+    (   rule_item(I)
+    ->  Rules = [I1|Rules1]
+    ;   I1 = I, Rules1 = Rules
+    ),
+    N1 is N - 1,
+    merge_rules(N1, Is, Rules1, Is1).
 
 rule_item(clause((_ :- B), _, _)) :- B \== true.
-
-run_heads([], _, []).
-run_heads([I|Is], Prev, Reps) :-
-    (   I = clause((H :- _), _, _), \+ same_pred(H, Prev)
-    ->  Reps = [I|Reps1], run_heads(Is, H, Reps1)
-    ;   run_heads(Is, Prev, Reps)
-    ).
 
 % Heads of one predicate, told apart without making its key.
 same_pred(H, P) :-
