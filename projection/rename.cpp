@@ -85,8 +85,10 @@ bitset support_up_to(bdd f, int max) {
 }
 
 bdd renameArray(bdd f, int max, const std::int32_t map[]) {
-    node_memo memo;
-    return rename_rec(f, max, map, memo);
+    if (IS_TERMINAL(f)) return f;
+    if (node_at(f).value > max) return 1;
+    node_memo memo;  // a new epoch: f is in no memo yet
+    return rename_node(f, max, map, memo);
 }
 
 // One rule for every case: split g and h on the smallest of v and their tops. At v the node

@@ -133,15 +133,17 @@ bdd restrict(int v, bdd f) {
     if (IS_TERMINAL(f) || node_at(f).value > v) return f;  // no walk, no memo epoch
     restrict_result& e = restrict_entry(v, f);
     if (e.generation == store_generation && e.v == v && e.f == f) return e.result;
-    node_memo memo;
-    const bdd r = restrict_rec(v, f, memo);
+    node_memo memo;  // a new epoch: f is in no memo yet
+    const bdd r = restrict_node(v, f, memo);
     e = {store_generation, v, f, r};
     return r;
 }
 
 bdd restrictThresh(int t, bdd f) {
-    node_memo memo;
-    return restrict_thresh_rec(t, f, memo);
+    if (IS_TERMINAL(f)) return f;
+    if (node_at(f).value > t) return 1;
+    node_memo memo;  // a new epoch: f is in no memo yet
+    return restrict_thresh_node(t, f, memo);
 }
 
 int exists_glb(bdd f, bdd g) {
