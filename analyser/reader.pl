@@ -294,9 +294,12 @@ handle_term(T, In, File, Line, S0, S) :-
 handle_term(_, _, _, _, S, S) :-
     \+ taking(S), !.
 handle_term(T, In, File, Line, S0, S) :-
-    catch(handle_expanding(T, In, File, Line, S0, S),
-          E,
-          ( message_text(E, Msg), diag(File, Line, Msg, S0, S) )).
+    catch(handle_expanding(T, In, File, Line, S0, S1), E, true),
+    (   var(E)
+    ->  S = S1
+    ;   message_text(E, Msg),
+        diag(File, Line, Msg, S0, S)
+    ).
 
 % A goal of its own, not a control construct inside catch/3, which would be compiled
 % again for every term.
