@@ -41,7 +41,7 @@ gnd_read_source(File0, Carry0, source(Module, Items, Diags), Carry) :-
     !,
     ( current_prolog_flag(traditional, true) -> DQ = codes ; DQ = string ),
     Carry0 = carry(Ops, Flags, Hooks, HookClauses, Imported),
-    compound_name_arguments(Acc, items, [[]]),     % a cell of this reading's own
+    compound_name_arguments(Acc, items, [Items, tail(Items)]),   % this reading's own
     in_temporary_module(RM, true,
                         analyser_reader:( carried(RM, Ops, HookClauses),
                                           read_file(File, st{module: user, rm: RM, dq: DQ, ifs: [],
@@ -50,7 +50,7 @@ gnd_read_source(File0, Carry0, source(Module, Items, Diags), Carry) :-
                                                              imported_hooks: Imported},
                                                     S),
                                           carry_out(S, HookClauses, Carry) )),
-    items_so_far(S, Items),
+    arg(2, Acc, tail([])),                          % the items end here
     reverse(S.diags, Diags),
     Module = S.module.
 gnd_read_source(File, _, _, _) :-
@@ -265,19 +265,31 @@ message_text(E, Msg) :-
 diag(File, Line, Msg, S0, S) :-
     S = S0.put(diags, [diag(File, Line, Msg)|S0.diags]).
 
-% The items are kept in a cell of the state, last first, set in place (undone on
-% backtracking, as a new state would be): a new state for each of a million facts was
-% most of the reader's garbage.
+% The items are kept in order in a cell of the state, items(List, tail(T)) with T the
+% open end of List (setarg/3 of a variable itself would not link it), set in place (undone on backtracking, as a new state would be): a
+% new state for each of a million facts was most of the reader's garbage, and the list
+% needs no reversing at the end.
 item(Item, S, S) :-
     get_dict(acc, S, Acc),
-    arg(1, Acc, Items),
-    setarg(1, Acc, [Item|Items]).
+    arg(2, Acc, tail(Tail)),
+    Tail = [Item|Tail1],
+    setarg(2, Acc, tail(Tail1)).
 
-% The items read so far, in order.
+% The items read so far, a copy of the list up to its open end.
 items_so_far(S, Items) :-
     get_dict(acc, S, Acc),
-    arg(1, Acc, Rev),
-    reverse(Rev, Items).
+    arg(1, Acc, List),
+    open_prefix(List, Items).
+
+open_prefix(L, Items) :-
+    (   var(L)
+    ->  Items = []
+    ;   L = [X|Xs], Items = [X|Ys], open_prefix(Xs, Ys)
+    ).
+
+open_member(X, L) :-
+    nonvar(L), L = [Y|Ys],
+    (   X = Y ; open_member(X, Ys) ).
 
 % ---------------------------------------------------------------------------------------
 % Conditional compilation: a stack of branch states.
@@ -406,7 +418,7 @@ cond_value(_, _, unknown).
 defined_here(H, S) :-
     get_dict(acc, S, Acc),
     arg(1, Acc, Items),
-    member(clause(C, _, _), Items),
+    open_member(clause(C, _, _), Items),
     clause_head(C, CH),
     \+ \+ CH = H, !.
 
