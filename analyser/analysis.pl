@@ -57,6 +57,7 @@ gnd_analyse_file(File, analysis(M, Preds, Diags, stats(TR, TA, NC, It)), Opts) :
         statistics(cputime, T1),
         ( memberchk(keep_modules(true), Opts) -> begin_file ; begin_run ),
         header_source(Source, Header),
+        reader_garbage,
         analyse(Source, Opts, Analysis),
         Analysis = analysis(M, Preds, Diags, stats(_, _, NC, It)),
         statistics(cputime, T2),
@@ -67,6 +68,16 @@ gnd_analyse_file(File, analysis(M, Preds, Diags, stats(TR, TA, NC, It)), Opts) :
         )
     ),
     TR is T1 - T0, TA is T2 - T1.
+
+% A large file's reading leaves the stack nearly full of garbage, which SWI-Prolog may
+% meet by doubling the stack rather than collecting (a million facts: 512 MB instead of
+% 256 MB); one collection here keeps the analysis in the space the items need.
+reader_garbage :-
+    statistics(globalused, Used),
+    (   Used > 64_000_000
+    ->  garbage_collect
+    ;   true
+    ).
 
 % What keeping a module's analysis reads of its source, so that the items of the file
 % are not held while it is analysed.
@@ -92,6 +103,7 @@ gnd_analyse_program(Files, program(Analysis, Parts), Opts) :-
     foldl(read_part, Files, Sources, Parts, carry([], [], [], [], []), _),
     foldl(join_source, Sources, source(user, [], [])-[], source(user, RevItems, _)-RevDiags),
     append(RevItems, Items), append(RevDiags, Diags),
+    reader_garbage,
     statistics(cputime, T0),
     ( memberchk(keep_modules(true), Opts) -> begin_file ; begin_run ),
     analyse(source(user, Items, Diags), Opts, Analysis),
