@@ -60,23 +60,6 @@ success(M, Name, Args) :-
     catch(call_with_inference_limit(limit(5, M:G), 20000, R), _, fail),
     R \== inference_limit_exceeded.
 
-% The argument positions (from 1) in which each variable of the arguments occurs.
-occurrence_sets(Args, Sets) :-
-    term_variables(Args, Vs),
-    maplist(occurs_in(Args), Vs, Sets0),
-    sort(Sets0, Sets).
-
-occurs_in(Args, V, Set) :-
-    findall(I, ( nth1(I, Args, T), term_variables(T, TVs), memberchk_eq(V, TVs) ), Set).
-
-memberchk_eq(X, [Y|Ys]) :- ( X == Y -> true ; memberchk_eq(X, Ys) ).
-
-pattern([], _, P, P).
-pattern([X|Xs], I, P0, P) :-
-    ( ground(X) -> P1 is P0 \/ (1 << I) ; P1 = P0 ),
-    I1 is I + 1,
-    pattern(Xs, I1, P1, P).
-
 sound(Module, File, Keys) :-
     analyse(File, Preds),
     set_random(seed(7)),

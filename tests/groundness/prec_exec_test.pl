@@ -131,22 +131,6 @@ check_exit(M, N, Args, Indep) :-
     ).
 check_exit(_, _, _, _).
 
-pattern([], _, P, P).
-pattern([X|Xs], I, P0, P) :-
-    ( ground(X) -> P1 is P0 \/ (1 << I) ; P1 = P0 ),
-    I1 is I + 1,
-    pattern(Xs, I1, P1, P).
-
-occurrence_sets(Args, Sets) :-
-    term_variables(Args, Vs),
-    maplist(occurs_in(Args), Vs, Sets0),
-    sort(Sets0, Sets).
-
-occurs_in(Args, V, Set) :-
-    findall(I, ( nth1(I, Args, T), term_variables(T, TVs), memberchk_eq(V, TVs) ), Set).
-
-memberchk_eq(X, [Y|Ys]) :- ( X == Y -> true ; memberchk_eq(X, Ys) ).
-
 % Calls of an exported predicate: every combination up to arity 2, else 1000 drawn at
 % random; arguments copied apart, at most five answers within an inference budget, output
 % discarded, errors taken as no answer. A goal argument (by the meta-predicate

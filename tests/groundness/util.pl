@@ -10,7 +10,9 @@
             bdd_table/3,           % +F, +Arity, -Patterns
             formula_table/3,       % +Formula, +Arity, -Patterns
             analyser_script/1,     % -Path of analyse.pl
-            swipl_command/2        % +Args, -Argv for process_create/3
+            swipl_command/2,       % +Args, -Argv for process_create/3
+            pattern/4,             % +Args, +I0, +P0, -P: groundness as bits from I0 on
+            occurrence_sets/2      % +Args, -Sets
           ]).
 :- use_module(library(lists)).
 :- use_module(library(apply)).
@@ -96,3 +98,28 @@ swipl_command(Args, [Exe, '--no-packs', '-p', LibOpt, '-p', ForOpt, Script, '--'
     atom_concat('library=', LibDir, LibOpt),
     atom_concat('foreign=', ForDir, ForOpt),
     analyser_script(Script).
+
+% The groundness of the arguments as bits added to P0, the first argument at bit I0.
+pattern([], _, P, P).
+pattern([X|Xs], I, P0, P) :-
+    ( ground(X) -> P1 is P0 \/ (1 << I) ; P1 = P0 ),
+    I1 is I + 1,
+    pattern(Xs, I1, P1, P).
+
+% The argument positions (from 1) in which each variable of the arguments occurs.
+occurrence_sets(Args, Sets) :-
+    term_variables(Args, Vs),
+    occurs_in_each(Vs, Args, Sets0),
+    sort(Sets0, Sets).
+
+% No maplist/3 here: the library execution check wraps library(apply)'s predicates, and
+% called through those wrappers the closure was looked up in the test's module.
+occurs_in_each([], _, []).
+occurs_in_each([V|Vs], Args, [Set|Sets]) :-
+    occurs_in(Args, V, Set),
+    occurs_in_each(Vs, Args, Sets).
+
+occurs_in(Args, V, Set) :-
+    findall(I, ( nth1(I, Args, T), term_variables(T, TVs), memberchk_eq(V, TVs) ), Set).
+
+memberchk_eq(X, [Y|Ys]) :- ( X == Y -> true ; memberchk_eq(X, Ys) ).
