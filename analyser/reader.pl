@@ -316,7 +316,7 @@ handle_term(T, In, File, Line, S0, S) :-
 % A goal of its own, not a control construct inside catch/3, which would be compiled
 % again for every term.
 handle_expanding(T, In, File, Line, S0, S) :-
-    (   no_hooks(S0)
+    (   no_term_hooks(S0)
     ->  handle_taken(T, In, File, Line, S0, S)
     ;   term_expansion_here(T, File, Line, S0, S1, Ts0),
         foldl(imported_term_hook(File, Line), Ts0, Tss, S1, S2),
@@ -332,6 +332,14 @@ handle_expanded(In, File, Line, T, S0, S) :-
 no_hooks(S) :-
     get_dict(hooks, S, []),
     get_dict(imported_hooks, S, []).
+
+% No term_expansion hook of the file's own nor of a file it loads (a file that loads
+% library(debug), whose hook is a goal hook): the term is the only one it stands for.
+no_term_hooks(S) :-
+    get_dict(hooks, S, Hooks),
+    \+ memberchk(term, Hooks),
+    get_dict(imported_hooks, S, Imported),
+    \+ memberchk(hook(term, _, _), Imported).
 
 cond_directive((:- if(G)), if, G).
 cond_directive((:- elif(G)), elif, G).
@@ -914,9 +922,11 @@ hook_failed(File, Line, Hook, E, S0, S) :-
 % hook may rewrite, or one the file's hooks cannot be applied to, leaves the clause's
 % predicate without a claim.
 goal_expansion_here(H, B0, B, File, Line, S0, S) :-
-    (   (   memberchk(goal, S0.hooks)
-        ;   memberchk(hook(goal, _, _), S0.imported_hooks),
-            imported_goal_pattern(B0, S0.imported_hooks)
+    get_dict(hooks, S0, Hooks),
+    get_dict(imported_hooks, S0, Imported),
+    (   (   memberchk(goal, Hooks)
+        ;   memberchk(hook(goal, _, _), Imported),
+            imported_goal_pattern(B0, Imported)
         )
     ->  expand_body(B0, B, S0, 0, Why),
         (   var(Why)
