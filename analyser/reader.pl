@@ -107,7 +107,22 @@ read_terms(In, File, S0, S) :-
         read_terms(In, File, S1, S)
     ;   Result = term(T, Line),
         handle_term(T, In, File, Line, S0, S1),
+        ( Line /\ 1023 =:= 0 -> collect_early ; true ),
         read_terms(In, File, S1, S)
+    ).
+
+% A stack three quarters full is collected here, before SWI-Prolog's own collection at
+% overflow, which doubles the stack once a third of it is in use: the items of a large
+% table then keep the stack about the size they need (a million facts 305 or 605 MB,
+% by where that collection fell).
+collect_early :-
+    statistics(globalused, Used),
+    statistics(global, Size),
+    statistics(garbage_collection, [_, _, _, Left]),    % in use after the last one
+    (   Used * 4 > Size * 3,
+        Left * 2 < Size
+    ->  garbage_collect
+    ;   true
     ).
 
 % The state is read with get_dict/3 on the way of every term: the dot notation is a call
