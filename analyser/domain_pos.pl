@@ -152,7 +152,7 @@ entails_all(Vs, F) :-
 %!  gnd_ground_args(+F, +Arity, -Args) is det.
 %   The arguments (1-based) that F makes ground; all of them when F is false.
 gnd_ground_args(F, A, Args) :-
-    Top is A - 1,
+    Top is min(A, 128) - 1,  % a predicate wider than the store is TRUE past its width
     numlist_(0, Top, Vs),
     pos_entailed(F, Vs, Ground),
     maplist(succ, Ground, Args).

@@ -66,6 +66,8 @@ eval_cached(Fs, A, clause(Code, Callees, Last), Acc, S) :-
 
 value_of(Fs, P, V) :- arg(P, Fs, V).
 
+eval_clause(_, A, top, Acc, S) :- A > 127, !,  % no value has room for it: shown as no information
+    S = Acc.
 eval_clause(_, A, top, Acc, S) :- !,
     gnd_sharing_top(A, T),
     sh_join(Acc, T, S).

@@ -161,6 +161,25 @@ test(sharing_lines) :-
                        "nrev/2: sharing: [[1,2]]; ground: []; independent: []",
                        "member/2: sharing: [[1,2],[2]]; ground: []; independent: []" ]).
 
+% A predicate wider than the store's 128 variables is printed as no information in both
+% domains and both formats, and the file's other predicates are still analysed.
+test(wider_than_the_store, [forall(member(Format, [text, prolog]))]) :-
+    length(As, 130), maplist(=(a), As), W =.. [w|As],
+    tmp_file_stream(text, File, S),
+    format(S, "~q.~nv(X, Y) :- X = Y.~n", [W]), close(S),
+    atom_concat('--format=', Format, FormatOpt),
+    run_analyser(['--domain=both', FormatOpt, File], Out, _, Status),
+    delete_file(File),
+    assertion(Status == 0),
+    (   Format == text
+    ->  assertion(Out == [ "w/130: ground on success: [] (arity above 127: not analysed)",
+                           "w/130: sharing: all (arity above 127: not analysed)",
+                           "v/2: ground on success: []",
+                           "v/2: sharing: [[1,2]]; ground: []; independent: []" ])
+    ;   assertion(Out == [ "analysis(user:w/130,[ground([]),paths([[]]),sharing(all),independent([]),too_wide])."
+                         , "analysis(user:v/2,[ground([]),paths([[1,2],[-1,-2]]),sharing([[1,2]]),independent([])])." ])
+    ).
+
 % One fact a predicate, read back as written: names that are operators, the module, each
 % domain's facts.
 test(prolog_format_reads_back) :-
