@@ -6,6 +6,7 @@
 #   lib/libbdds.so.X.Y.Z, .so.X, .so          the foreign resource, SONAME libbdds.so.X
 #   lib/bdds_swi.so                           the SWI binding, beside the resource it loads
 #   lib/libbdds_static.a, include/bdds/, lib/pkgconfig/bdds.pc   the C++ store for programs
+#   lib/cmake/bdds/bddsConfig*.cmake          the same for find_package(bdds): bdds::store
 #   share/bdds/prolog/*.pl                    library(bdds), library(bdds_pos), ...
 #   share/doc/bdds/                           README, LICENSE, CHANGELOG
 # so that `swipl -p library=P/share/bdds/prolog -p foreign=P/lib` loads library(bdds).
@@ -50,6 +51,19 @@ endif()
 file(RELATIVE_PATH pc_to_prefix ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/bdds.pc.in ${CMAKE_BINARY_DIR}/bdds.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/bdds.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The same for CMake: find_package(bdds) gives bdds::store.
+set(BDDS_CONFIG_DEFINITIONS "BDDS_COMPUTED_TABLE_SIZE=${BDDS_COMPUTED_TABLE_SIZE}")
+if(BDDS_ASSERTIONS)
+  string(APPEND BDDS_CONFIG_DEFINITIONS ";BDDS_ASSERTIONS")
+endif()
+file(RELATIVE_PATH config_to_prefix ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/cmake/bdds ${CMAKE_INSTALL_PREFIX})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/bddsConfig.cmake.in ${CMAKE_BINARY_DIR}/bddsConfig.cmake @ONLY)
+include(CMakePackageConfigHelpers)
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/bddsConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/bddsConfig.cmake ${CMAKE_BINARY_DIR}/bddsConfigVersion.cmake
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/bdds)
 
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/CHANGELOG.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -1,6 +1,7 @@
 #!/bin/sh
 # `cmake --install` into a fresh prefix gives a working shell, a library(bdds) that swipl
-# loads from there, and a C++ store that a program builds against through pkg-config.
+# loads from there, and a C++ store that a program builds against through pkg-config and
+# through find_package(bdds).
 # Usage: install_prefix.sh BUILD_DIR SOURCE_DIR [SWIPL]
 set -u
 build=$1 src=$2 swipl=${3:-}
@@ -49,6 +50,23 @@ if command -v pkg-config >/dev/null; then
     fi
 else
     echo "note: no pkg-config; the C++ build against the prefix is not tried"
+fi
+
+# The same program through find_package(bdds).
+mkdir -p "$prefix/user"
+cat >"$prefix/user/CMakeLists.txt" <<'END'
+cmake_minimum_required(VERSION 3.20)
+project(store_user CXX)
+find_package(bdds 0.1 REQUIRED)
+add_executable(tour ${TOUR})
+target_link_libraries(tour PRIVATE bdds::store)
+END
+if cmake -S "$prefix/user" -B "$prefix/user/build" -DCMAKE_PREFIX_PATH="$prefix" \
+        -DTOUR="$(cd "$src/examples" && pwd)/store_tour.cpp" >"$prefix/user.log" 2>&1 &&
+    cmake --build "$prefix/user/build" >>"$prefix/user.log" 2>&1; then
+    "$prefix/user/build/tour" | grep -q 'same node: yes' || fault "store_tour built with find_package gave: $("$prefix/user/build/tour")"
+else
+    fault "store_tour does not build with find_package(bdds): $(cat "$prefix/user.log")"
 fi
 
 [ "$faults" = 0 ] && echo "installed into a fresh prefix: shell, swipl and store_tour work from there"
